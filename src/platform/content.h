@@ -1,0 +1,114 @@
+#pragma once
+// Scenes, templates and assets read from content/ as JSON.
+//
+// An object in a scene or template file:
+//   { "name": "Rocket", "tag": "Rocket", "layer": 0, "active": true,
+//     "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//     "components": [ { "type": "RocketController", "Speed": 70, "Target": "Aimer/Point" } ],
+//     "children": [ ... ],
+//     "template": "OtherTemplate"   // optional: start from a copy of a template, then override
+//   }
+// A scene file: { "objects": [ ... ] }. A template file: one object. A reference to another
+// object is the path of names from the file's roots ("Canvas/WinPanel/ContinueButton"), or,
+// inside a template, from the template's root ("" is the root itself).
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/assets.h"
+#include "platform/math.h"
+
+namespace rc {
+
+class GameObject;
+class Engine;
+struct ClassInfo;
+struct FieldInfo;
+
+/// Bad content: the message names the file, the JSON path and what was expected.
+class ContentError : public std::runtime_error {
+ public:
+  ContentError(const std::string& file, const std::string& jsonPath, const std::string& what);
+  std::string file, jsonPath;
+};
+
+/// An object description, checked when its file is read.
+struct ObjectDesc {
+  std::string name = "Object";
+  std::string tag = "Untagged";
+  int layer = 0;
+  bool active = true;
+  Vec3 position{0, 0, 0};
+  Quat rotation{1, 0, 0, 0};
+  Vec3 scale{1, 1, 1};
+  struct ComponentDesc {
+    const ClassInfo* cls = nullptr;
+    bool enabled = true;
+    std::string jsonPath;
+    // The field values, kept as JSON and applied (cheaply) at each copy.
+    std::vector<std::pair<const FieldInfo*, std::shared_ptr<nlohmann::json>>> values;
+  };
+  std::vector<ComponentDesc> components;
+  std::vector<ObjectDesc> children;
+  std::string jsonPath;
+};
+
+/// A stored object tree that the game copies into the scene.
+class Template {
+ public:
+  const std::string& Name() const { return name_; }
+  const ObjectDesc& Root() const { return root_; }
+  const std::string& File() const { return file_; }
+
+ private:
+  friend class ContentStore;
+  std::string name_, file_;
+  ObjectDesc root_;
+};
+
+struct SceneDesc {
+  std::string name, file;
+  std::vector<ObjectDesc> objects;
+};
+
+class ContentStore {
+ public:
+  explicit ContentStore(std::string contentDir);
+  ~ContentStore();
+  const std::string& Dir() const { return dir_; }
+
+  /// Scene names by build index, from scenes/scenes.json.
+  std::vector<std::string> SceneList();
+  /// Reads and checks a scene file; throws ContentError.
+  std::shared_ptr<const SceneDesc> Scene(std::string_view name);
+  /// Reads and checks a template (cached); throws ContentError.
+  const Template& GetTemplate(std::string_view name);
+  bool HasTemplate(std::string_view name) const;
+  /// Shared material by name (materials/*.json); nullptr if unknown.
+  MaterialRef GetMaterial(std::string_view name);
+  SpriteRef GetSprite(std::string_view name);
+  SoundRef GetSound(std::string_view name);
+
+  /// Builds the object tree of a description (not yet part of the scene): objects, components,
+  /// field values; references between objects of the same build are resolved at the end.
+  std::shared_ptr<GameObject> Build(const ObjectDesc& desc, const std::string& file);
+  /// Builds every root object of a scene, resolving references across all of them.
+  std::vector<std::shared_ptr<GameObject>> BuildScene(const SceneDesc& scene);
+
+  /// Parses a scene or template from text (for tests); throws ContentError.
+  std::shared_ptr<const SceneDesc> ParseScene(const std::string& json, const std::string& file);
+  const Template& AddTemplate(const std::string& name, const std::string& json);
+  void AddMaterial(const Material& m);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::string dir_;
+};
+
+}  // namespace rc

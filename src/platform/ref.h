@@ -1,0 +1,36 @@
+#pragma once
+// Handles to objects and components that know when their target is gone.
+#include <memory>
+
+namespace rc {
+
+/// A reference held across frames. It turns empty when its target is removed (at the end of
+/// the frame that removed it, or by a scene load), so holders check it on use.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  explicit Ref(const std::shared_ptr<T>& p) : ptr_(p) {}
+  template <class U>
+  Ref(const Ref<U>& other) : ptr_(other.weak()) {}
+
+  /// The target, or nullptr once it is gone.
+  T* Get() const {
+    // Targets are owned by the scene and freed only at the frame's flush point, so the raw
+    // pointer stays valid until then.
+    return ptr_.lock().get();
+  }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(const Ref& o) const { return Get() == o.Get(); }
+  bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+  const std::weak_ptr<T>& weak() const { return ptr_; }
+  void Reset() { ptr_.reset(); }
+
+ private:
+  std::weak_ptr<T> ptr_;
+};
+
+}  // namespace rc
