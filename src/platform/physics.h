@@ -1,0 +1,290 @@
+#pragma once
+// Rigid bodies, colliders, trigger contacts and scene queries.
+//
+// Bodies and colliders are components. A Rigidbody makes its object (and the colliders on it
+// and on child objects that have no nearer body of their own) one moving body; colliders with
+// no body above them are static. The engine steps the world once per fixed step (0.02 s) and
+// then delivers trigger enter / leave events to the components of both objects involved.
+//
+// Placement: a dynamic body writes its object's world position and rotation after every step
+// (sleeping bodies are left alone); a kinematic body follows its object, which game code moves
+// through the transform. Code that moves a dynamic body's object teleports the body there.
+// The body's origin, and so its centre of mass, is its object's origin.
+//
+// Layers (each object has one, 0 to 31; the matrix below decides which pairs collide, and a ray
+// or overlap query takes a mask of the layers it sees):
+//   0  Layers::Default        ground, buildings, blocks, most things
+//   2  Layers::IgnoreRaycast  skipped by the default ray mask (probe balls, aim markers)
+//   9  Layers::Characters     criminals, zombies, ragdolls, the hostage
+//   15 Layers::ReleasedFence  fences thrown down by a blast: they keep hitting the ground and the
+//                             blocks but pass through characters, so a falling fence does not
+//                             shove the people it has just been blown past
+// Every other pair of layers collides until Physics::IgnoreLayerCollision says otherwise. A body
+// with colliders on several objects is filtered by its own object's layer; queries and triggers
+// look at each collider's own object's layer. Layer changes at run time take effect at the next
+// physics step.
+//
+// Collider and body pointers handed out by queries and trigger events stay valid until the end
+// of the frame (objects are freed only at the flush point); hold a Ref across frames.
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/registry.h"
+
+namespace rc {
+
+class Rigidbody;
+class PhysicsModule;
+namespace physics_detail {
+struct BodyRec;
+struct ColliderRec;
+}  // namespace physics_detail
+
+namespace Layers {
+inline constexpr int Default = 0;
+inline constexpr int IgnoreRaycast = 2;
+inline constexpr int Characters = 9;
+inline constexpr int ReleasedFence = 15;
+}  // namespace Layers
+
+/// How AddForce / AddTorque / AddExplosionForce treat their amount.
+enum class ForceMode {
+  Force,           ///< newtons, spread over the next physics step (mass matters)
+  Acceleration,    ///< metres per second squared over the next step (mass ignored)
+  Impulse,         ///< newton seconds, applied at once (mass matters)
+  VelocityChange,  ///< metres per second, applied at once (mass ignored)
+};
+
+/// Bits of Rigidbody::SetConstraints: freeze movement along / turning about world axes.
+namespace Constraint {
+inline constexpr uint32_t None = 0;
+inline constexpr uint32_t FreezePositionX = 1u << 0;
+inline constexpr uint32_t FreezePositionY = 1u << 1;
+inline constexpr uint32_t FreezePositionZ = 1u << 2;
+inline constexpr uint32_t FreezeRotationX = 1u << 3;
+inline constexpr uint32_t FreezeRotationY = 1u << 4;
+inline constexpr uint32_t FreezeRotationZ = 1u << 5;
+inline constexpr uint32_t FreezePosition = FreezePositionX | FreezePositionY | FreezePositionZ;
+inline constexpr uint32_t FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ;
+inline constexpr uint32_t FreezeAll = FreezePosition | FreezeRotation;
+}  // namespace Constraint
+
+/// A moving body. Data fields: "mass", "isKinematic", "useGravity", "drag", "angularDrag",
+/// "constraints" (an integer of Constraint bits).
+class Rigidbody : public Component {
+  RC_COMPONENT_CLASS(Rigidbody)
+ public:
+  static void Describe(ClassBuilder<Rigidbody>& c);
+  ~Rigidbody() override;
+
+  /// Kilograms (a value at or below 0 is treated as 0.001).
+  float Mass() const { return mass_; }
+  void SetMass(float kilograms);
+  /// A kinematic body is moved by its object's transform and pushes dynamic bodies without
+  /// being pushed back. Switchable at any time: a kinematic body made dynamic starts to fall.
+  bool IsKinematic() const { return isKinematic_; }
+  void SetIsKinematic(bool kinematic);
+  bool UseGravity() const { return useGravity_; }
+  void SetUseGravity(bool use);
+  /// Linear drag, per second: each step the velocity loses the fraction drag x step time.
+  float Drag() const { return drag_; }
+  void SetDrag(float perSecond);
+  /// Angular drag, per second, like Drag.
+  float AngularDrag() const { return angularDrag_; }
+  void SetAngularDrag(float perSecond);
+  /// Constraint bits; Constraint::None clears them all.
+  uint32_t Constraints() const { return static_cast<uint32_t>(constraints_); }
+  void SetConstraints(uint32_t mask);
+
+  /// Pushes the body through its centre of mass; the unit depends on `mode` (see ForceMode).
+  void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
+  /// Shorthand for AddForce(impulse, ForceMode::Impulse); newton seconds.
+  void AddImpulse(Vec3 impulse) { AddForce(impulse, ForceMode::Impulse); }
+  /// Turns the body about a world axis; newton metres for Force (see ForceMode).
+  void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+  /// A blast of `force` at `centre`: full strength at the centre falling linearly to nothing at
+  /// `radius` (world units; 0 or less: no fall-off), measured to the body's centre of mass. The
+  /// push points away from a centre taken `upwardsModifier` units lower, which throws bodies
+  /// upwards. Bodies beyond the radius are not touched. Force mode: spread over one step.
+  void AddExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier = 0,
+                         ForceMode mode = ForceMode::Force);
+
+  /// Metres per second, world space.
+  Vec3 Velocity() const;
+  void SetVelocity(Vec3 metresPerSecond);
+  /// Radians per second about world axes.
+  Vec3 AngularVelocity() const;
+  void SetAngularVelocity(Vec3 radiansPerSecond);
+  /// World position of the centre of mass (the object's origin), as of the last step.
+  Vec3 WorldCenterOfMass() const;
+
+  /// A body at rest is put to sleep by the world and skipped until something touches it.
+  bool IsSleeping() const;
+  void WakeUp();
+  void Sleep();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class PhysicsModule;
+  float mass_ = 1;
+  bool isKinematic_ = false;
+  bool useGravity_ = true;
+  float drag_ = 0;
+  float angularDrag_ = 0.05f;
+  int constraints_ = 0;
+  // Kept while the body is out of the world (inactive object), restored when it comes back.
+  Vec3 velocity_{0, 0, 0};
+  Vec3 angularVelocity_{0, 0, 0};
+  physics_detail::BodyRec* rec_ = nullptr;
+  PhysicsModule* module_ = nullptr;
+};
+
+/// The shape part of a body, or a static shape when no body is above it. Data fields:
+/// "isTrigger", "center" (in the object's local space). Enable / disable it through the
+/// component's own enabled switch.
+class Collider : public Component {
+ public:
+  Collider();
+  ~Collider() override;
+  /// A trigger is not solid: it reports enter / leave events instead of colliding.
+  bool IsTrigger() const { return isTrigger_; }
+  void SetIsTrigger(bool trigger);
+  /// Offset of the shape's centre in the object's local space (scaled with the object).
+  Vec3 Center() const { return center_; }
+  void SetCenter(Vec3 local);
+  /// The body this collider moves with (on its object or the nearest parent), or nullptr.
+  Rigidbody* AttachedRigidbody() const;
+  /// Creation order, the order queries return colliders in.
+  uint64_t CreationIndex() const { return creationIndex_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  enum class Shape { Box, Sphere, Capsule };
+  virtual Shape ShapeKind() const = 0;
+
+ protected:
+  template <class T>
+  static void DescribeCollider(ClassBuilder<T>& c) {
+    c.template Field<bool>("isTrigger", static_cast<bool T::*>(&Collider::isTrigger_));
+    c.template Field<Vec3>("center", static_cast<Vec3 T::*>(&Collider::center_));
+  }
+  /// Shape parameters changed: rebuild before the next step or query.
+  void ShapeChanged();
+
+ private:
+  friend class PhysicsModule;
+  bool isTrigger_ = false;
+  Vec3 center_{0, 0, 0};
+  uint64_t creationIndex_ = 0;
+  physics_detail::ColliderRec* rec_ = nullptr;
+  PhysicsModule* module_ = nullptr;
+};
+
+/// A box. Data field "size": edge lengths in the object's local space.
+class BoxCollider : public Collider {
+  RC_COMPONENT_CLASS(BoxCollider)
+ public:
+  static void Describe(ClassBuilder<BoxCollider>& c);
+  Shape ShapeKind() const override { return Shape::Box; }
+  /// Edge lengths in local units (before the object's scale).
+  Vec3 Size() const { return size_; }
+  void SetSize(Vec3 size);
+
+ private:
+  Vec3 size_{1, 1, 1};
+};
+
+/// A ball. Data field "radius" (local units; the largest axis of the object's scale applies).
+class SphereCollider : public Collider {
+  RC_COMPONENT_CLASS(SphereCollider)
+ public:
+  static void Describe(ClassBuilder<SphereCollider>& c);
+  Shape ShapeKind() const override { return Shape::Sphere; }
+  float Radius() const { return radius_; }
+  void SetRadius(float radius);
+
+ private:
+  float radius_ = 0.5f;
+};
+
+/// A capsule along one local axis. Data fields "radius", "height" (end to end, including the
+/// caps; local units), "direction" (0 = X, 1 = Y, 2 = Z).
+class CapsuleCollider : public Collider {
+  RC_COMPONENT_CLASS(CapsuleCollider)
+ public:
+  static void Describe(ClassBuilder<CapsuleCollider>& c);
+  Shape ShapeKind() const override { return Shape::Capsule; }
+  /// Local units; may be changed at run time.
+  float Radius() const { return radius_; }
+  void SetRadius(float radius);
+  /// End to end, caps included, local units.
+  float Height() const { return height_; }
+  void SetHeight(float height);
+  int Direction() const { return direction_; }
+  void SetDirection(int axis);
+
+ private:
+  float radius_ = 0.5f;
+  float height_ = 2;
+  int direction_ = 1;
+};
+
+/// What a ray or sphere cast hit.
+struct RaycastHit {
+  /// World point of the hit (for a sphere cast: the contact point on the surface hit).
+  Vec3 point{0, 0, 0};
+  /// World surface normal at the hit, pointing back towards the caster.
+  Vec3 normal{0, 0, 0};
+  /// World units from the origin along the direction (for a sphere cast: how far the centre
+  /// travelled).
+  float distance = 0;
+  Collider* collider = nullptr;
+  /// The collider's body, or nullptr for a static collider.
+  Rigidbody* rigidbody = nullptr;
+};
+
+namespace Physics {
+
+inline constexpr int AllLayers = ~0;
+/// Every layer but the ignore-ray layer (2).
+inline constexpr int DefaultRaycastLayers = ~(1 << Layers::IgnoreRaycast);
+inline constexpr float Infinity = std::numeric_limits<float>::infinity();
+
+/// Closest hit of a ray from `origin` along `direction` (need not be unit length) within
+/// `maxDistance` world units (Infinity: unlimited). Rays that start inside a shape do not hit it.
+/// Fills `hit` when given and something is hit.
+bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit,
+             int layerMask = DefaultRaycastLayers);
+inline bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = Infinity) {
+  return Raycast(origin, direction, maxDistance, nullptr);
+}
+/// Sweeps a ball of `radius` world units from `origin` along `direction` for `maxDistance` and
+/// reports the first shape it touches. Shapes the ball already overlaps at the start are missed.
+bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit* hit,
+                int layerMask = DefaultRaycastLayers);
+/// Every collider that overlaps the ball, each once, in creation order.
+std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, int layerMask = AllLayers);
+/// As OverlapSphere, into `out` (cleared first) to spare an allocation in hot code; returns the
+/// count.
+int OverlapSphere(Vec3 centre, float radius, std::vector<Collider*>& out, int layerMask = AllLayers);
+
+/// Whether casts and overlap queries report trigger colliders (on by default).
+void SetQueriesHitTriggers(bool hit);
+bool QueriesHitTriggers();
+
+/// Stops (or restarts) bodies and triggers on layers a and b (0 to 31) meeting each other.
+void IgnoreLayerCollision(int a, int b, bool ignore = true);
+bool GetIgnoreLayerCollision(int a, int b);
+
+/// World gravity, metres per second squared (default (0, -9.81, 0)).
+Vec3 Gravity();
+void SetGravity(Vec3 metresPerSecondSquared);
+
+}  // namespace Physics
+}  // namespace rc
