@@ -46,16 +46,25 @@ struct ObjectDesc {
   Vec3 position{0, 0, 0};
   Quat rotation{1, 0, 0, 0};
   Vec3 scale{1, 1, 1};
+  struct Value {
+    const FieldInfo* field = nullptr;
+    // Kept as JSON (checked when the file was read) and applied at each copy.
+    std::shared_ptr<nlohmann::json> value;
+    // Which copy of a template its references resolve in: 0 for the file's own objects.
+    int scope = 0;
+    std::string jsonPath;
+  };
   struct ComponentDesc {
     const ClassInfo* cls = nullptr;
     bool enabled = true;
     std::string jsonPath;
-    // The field values, kept as JSON and applied (cheaply) at each copy.
-    std::vector<std::pair<const FieldInfo*, std::shared_ptr<nlohmann::json>>> values;
+    std::vector<Value> values;
   };
   std::vector<ComponentDesc> components;
   std::vector<ObjectDesc> children;
   std::string jsonPath;
+  /// Non-zero on the root of a template copied into this file (its references resolve there).
+  int scope = 0;
 };
 
 /// A stored object tree that the game copies into the scene.

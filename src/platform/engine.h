@@ -174,6 +174,8 @@ class Engine {
   void OnObjectActivated(GameObject& o);
   void OnObjectDeactivated(GameObject& o);
   void RemoveComponentAtFlush(Component* c);
+  void AddRoot(std::shared_ptr<GameObject> o);
+  void RemoveRoot(GameObject* o);
   /// Adopts a built object tree into the live scene and wakes its components.
   void Adopt(std::shared_ptr<GameObject> root, GameObject* parent, bool wake = true);
   /// Wakes the components of a freshly adopted tree (OnCreate, OnEnable), in run order.

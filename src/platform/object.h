@@ -113,6 +113,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   T* AddComponent(Args&&... args) {
     auto c = std::make_shared<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    if constexpr (requires { T::RegisteredClass; }) c->class_ = T::RegisteredClass;
     Attach(std::move(c));
     return raw;
   }

@@ -73,7 +73,7 @@ struct FieldInfo {
   std::function<void*(void*, size_t)> element;
   // Component references: does this component satisfy the field's type?
   std::function<bool(const Component&)> accepts;
-  std::string targetClass;  // for messages
+  std::function<void(void*, const std::shared_ptr<Component>&)> assignRef;
 };
 
 struct MethodInfo {
@@ -169,7 +169,7 @@ template <class T>
 struct FieldTraits<Ref<T>> { static constexpr FieldKind kind = FieldKind::Component; };
 
 template <class T>
-struct IsVector : std::false_type {};
+struct IsVector : std::false_type { using Elem = T; };
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type { using Elem = T; };
 
@@ -208,7 +208,7 @@ class ClassBuilder {
     FieldInfo f;
     f.name = std::move(name);
     f.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
-    using Elem = std::conditional_t<detail::IsVector<V>::value, typename detail::IsVector<V>::Elem, V>;
+    using Elem = typename detail::IsVector<V>::Elem;
     if constexpr (detail::IsVector<V>::value) {
       f.isList = true;
       f.resize = [](void* v, size_t n) { static_cast<V*>(v)->resize(n); };
@@ -218,6 +218,9 @@ class ClassBuilder {
     if constexpr (detail::IsComponentRef<Elem>::value) {
       using Target = typename detail::IsComponentRef<Elem>::Target;
       f.accepts = [](const Component& c) { return dynamic_cast<const Target*>(&c) != nullptr; };
+      f.assignRef = [](void* a, const std::shared_ptr<Component>& c) {
+        *static_cast<Ref<Target>*>(a) = Ref<Target>(std::dynamic_pointer_cast<Target>(c));
+      };
     }
     info_.fields.push_back(std::move(f));
     return *this;
@@ -255,7 +258,10 @@ class ClassBuilder {
   }
 
   /// Inherit the fields and methods of a registered base class.
-  ClassBuilder& Base(std::string_view baseName);
+  ClassBuilder& Base(std::string_view baseName) {
+    info_.bases.emplace_back(baseName);
+    return *this;
+  }
 
  private:
   ClassInfo& info_;

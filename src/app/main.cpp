@@ -1,0 +1,136 @@
+// rubblecity: the game in a window, or headless for tests, demos and replays.
+#include <cstdlib>
+#include <iostream>
+
+#include "app/options.h"
+#include "platform/engine.h"
+#include "platform/input_script.h"
+#include "platform/prefs.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+#if __has_include("platform/window.h")
+#include "platform/window.h"
+#define RUBBLE_HAS_WINDOW 1
+#endif
+
+namespace {
+
+using rc::app::Options;
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr double kDemoSeconds = 20;
+
+rc::EngineConfig ConfigFrom(const Options& o, bool headless) {
+  rc::EngineConfig cfg;
+  cfg.dataDir = o.dataDir.empty() ? rc::DefaultDataDir() : o.dataDir;
+  cfg.seed = o.seed;
+  cfg.headless = headless;
+  cfg.languageOverride = o.language;
+  return cfg;
+}
+
+void ApplySettings(rc::Engine& engine, const Options& o) {
+  for (auto& [k, v] : o.setInts) engine.Prefs().SetInt(k, v);
+  for (auto& [k, v] : o.setFloats) engine.Prefs().SetFloat(k, v);
+}
+
+void PrintPrefs(const rc::PrefStore& store) {
+  for (auto& [key, value] : store.All()) {
+    if (std::holds_alternative<int>(value)) {
+      std::cout << key << " = " << std::get<int>(value) << "\n";
+    } else {
+      std::cout << key << " = " << rc::Text::FromFloat(std::get<float>(value)) << "\n";
+    }
+  }
+}
+
+int RunHeadless(const Options& o) {
+  rc::InputScript script;
+  bool hasScript = !o.inputFile.empty();
+  if (hasScript) {
+    std::string error;
+    if (!script.Load(o.inputFile, &error)) {
+      std::cerr << "error: " << error << "\n";
+      return 2;
+    }
+  }
+  rc::Engine engine(ConfigFrom(o, true));
+  ApplySettings(engine, o);
+  const std::string scene = o.scene.empty() ? "Boot" : o.scene;
+  if (!engine.LoadSceneNow(scene)) return 1;
+
+  // Without --seconds the run lasts as long as the input does (plus a second to let the last
+  // event play out); with neither, it is the demo's length.
+  const bool byInput = !o.secondsGiven && hasScript;
+  const double seconds = o.secondsGiven ? o.seconds : kDemoSeconds;
+  const uint64_t lastFrame = script.LastFrame() + 60;
+  // Game time stands still while the time scale is 0; a frame budget keeps a run that never
+  // unpauses from hanging.
+  const uint64_t frameBudget = static_cast<uint64_t>((seconds + 1) * 60 * 20);
+  while (!engine.QuitRequested() && engine.FrameCount() < frameBudget) {
+    if (byInput ? (engine.FrameCount() > lastFrame && script.Finished())
+                : engine.Now() + 1e-9 >= seconds)
+      break;
+    if (hasScript) script.Apply(engine);
+    engine.Frame(kFrameSeconds);
+  }
+  if (o.printState) rc::PrintClassWideFields(std::cout);
+  if (o.printPrefs) PrintPrefs(engine.Prefs());
+  return engine.Errors().empty() ? 0 : 1;
+}
+
+bool HasDisplay() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && *driver) return true;
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::string error;
+  if (!rc::app::ParseOptions(argc, argv, &o, &error)) {
+    std::cerr << "error: " << error << "\n" << rc::app::UsageText();
+    return 2;
+  }
+  if (o.help) {
+    std::cout << rc::app::UsageText();
+    return 0;
+  }
+  if (o.printPrefs && !o.headless && o.screenshotFile.empty()) {
+    // Reading the store needs no scene: open it, apply any --set-*, print, done.
+    rc::PrefStore store((o.dataDir.empty() ? rc::DefaultDataDir() : o.dataDir) + "/prefs.sqlite");
+    for (auto& [k, v] : o.setInts) store.SetInt(k, v);
+    for (auto& [k, v] : o.setFloats) store.SetFloat(k, v);
+    PrintPrefs(store);
+    return 0;
+  }
+  if (o.headless) return RunHeadless(o);
+  if (!HasDisplay() && o.screenshotFile.empty()) {
+    std::cout << "No display found: running the headless demo instead.\n";
+    o.headless = true;
+    if (!o.secondsGiven) {
+      o.seconds = kDemoSeconds;
+      o.secondsGiven = true;
+    }
+    o.printState = true;
+    return RunHeadless(o);
+  }
+#ifdef RUBBLE_HAS_WINDOW
+  rc::Engine engine(ConfigFrom(o, false));
+  ApplySettings(engine, o);
+  if (!engine.LoadSceneNow(o.scene.empty() ? "Boot" : o.scene)) return 1;
+  rc::WindowOptions w;
+  w.fullscreen = o.fullscreen;
+  w.screenshotFile = o.screenshotFile;
+  w.screenshotAfter = static_cast<float>(o.screenshotAfter);
+  w.recordFile = o.recordFile;
+  return rc::RunWindow(engine, w);
+#else
+  std::cerr << "error: this build has no window front end\n";
+  return 1;
+#endif
+}

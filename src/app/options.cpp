@@ -1,0 +1,119 @@
+#include "app/options.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace rc::app {
+
+const char* UsageText() {
+  return "usage: rubblecity [options]\n"
+         "  (no options)              play in a window (the headless demo when there is no display)\n"
+         "  --headless                run without a window at 60 frames per second of game time\n"
+         "  --scene NAME              start in scene NAME instead of \"Boot\"\n"
+         "  --seconds S               run S seconds of game time (headless)\n"
+         "  --input FILE              feed scripted input (see README: input format)\n"
+         "  --seed N                  seed of the random source (default 1)\n"
+         "  --data-dir DIR            where the saved progress and service logs live\n"
+         "  --print-state             at the end, print every class-wide field as Class.Field = value\n"
+         "  --print-prefs             print the stored preferences as key = value\n"
+         "  --set-int KEY=N           store an integer preference before anything runs (repeatable)\n"
+         "  --set-float KEY=X         store a float preference before anything runs (repeatable)\n"
+         "  --language CODE           use this language instead of the system's (en, fr, ru, zh-Hans,\n"
+         "                            zh-Hant, ja, ko, pt, ...)\n"
+         "  --screenshot FILE         render, save a PNG after --after seconds of game time, and quit\n"
+         "  --after S                 game seconds before the screenshot (default 3)\n"
+         "  --record FILE             write the session's input in the input format\n"
+         "  --fullscreen              start in fullscreen (F11 toggles)\n";
+}
+
+bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
+  auto need = [&](int& i, std::string_view flag, std::string* value) {
+    if (i + 1 >= argc) {
+      *error = std::string(flag) + " needs a value";
+      return false;
+    }
+    *value = argv[++i];
+    return true;
+  };
+  auto number = [&](const std::string& s, double* out) {
+    char* end = nullptr;
+    *out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end && *end == '\0';
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    std::string v;
+    if (a == "--headless") o->headless = true;
+    else if (a == "--print-state") o->printState = true;
+    else if (a == "--print-prefs") o->printPrefs = true;
+    else if (a == "--fullscreen") o->fullscreen = true;
+    else if (a == "--help" || a == "-h") o->help = true;
+    else if (a == "--data-dir") {
+      if (!need(i, a, &o->dataDir)) return false;
+    } else if (a == "--scene") {
+      if (!need(i, a, &o->scene)) return false;
+    } else if (a == "--input") {
+      if (!need(i, a, &o->inputFile)) return false;
+    } else if (a == "--language") {
+      if (!need(i, a, &o->language)) return false;
+    } else if (a == "--screenshot") {
+      if (!need(i, a, &o->screenshotFile)) return false;
+    } else if (a == "--record") {
+      if (!need(i, a, &o->recordFile)) return false;
+    } else if (a == "--seed") {
+      if (!need(i, a, &v)) return false;
+      char* end = nullptr;
+      o->seed = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0') {
+        *error = "--seed expects a whole number, got \"" + v + "\"";
+        return false;
+      }
+      o->seedGiven = true;
+    } else if (a == "--seconds" || a == "--after") {
+      if (!need(i, a, &v)) return false;
+      double d = 0;
+      if (!number(v, &d) || d < 0) {
+        *error = std::string(a) + " expects a number of seconds, got \"" + v + "\"";
+        return false;
+      }
+      if (a == "--seconds") {
+        o->seconds = d;
+        o->secondsGiven = true;
+      } else {
+        o->screenshotAfter = d;
+      }
+    } else if (a == "--set-int" || a == "--set-float") {
+      if (!need(i, a, &v)) return false;
+      size_t eq = v.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        *error = std::string(a) + " expects KEY=VALUE, got \"" + v + "\"";
+        return false;
+      }
+      std::string key = v.substr(0, eq), val = v.substr(eq + 1);
+      if (a == "--set-int") {
+        bool ok = false;
+        int n = Text::ParseInt(val, &ok);
+        if (!ok) {
+          *error = "--set-int expects an integer value, got \"" + val + "\"";
+          return false;
+        }
+        o->setInts.push_back({key, n});
+      } else {
+        double d = 0;
+        if (!number(val, &d)) {
+          *error = "--set-float expects a number, got \"" + val + "\"";
+          return false;
+        }
+        o->setFloats.push_back({key, static_cast<float>(d)});
+      }
+    } else {
+      *error = "unknown option \"" + std::string(a) + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace rc::app

@@ -1,0 +1,34 @@
+#pragma once
+// The command line of rubblecity.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rc::app {
+
+struct Options {
+  bool headless = false;
+  std::string dataDir;
+  bool seedGiven = false;
+  unsigned long long seed = 1;
+  std::string scene;
+  std::string inputFile;
+  bool secondsGiven = false;
+  double seconds = 0;
+  bool printState = false;
+  bool printPrefs = false;
+  std::vector<std::pair<std::string, int>> setInts;
+  std::vector<std::pair<std::string, float>> setFloats;
+  std::string language;
+  std::string screenshotFile;
+  double screenshotAfter = 3;
+  std::string recordFile;
+  bool fullscreen = false;
+  bool help = false;
+};
+
+/// Parses argv; on a bad argument returns false with a message in `error`.
+bool ParseOptions(int argc, char** argv, Options* out, std::string* error);
+const char* UsageText();
+
+}  // namespace rc::app

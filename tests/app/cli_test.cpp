@@ -1,0 +1,71 @@
+// The command-line contracts: --headless, --print-prefs, --set-int/--set-float, --input,
+// --print-state, determinism of a seeded run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out;
+};
+
+Result RunApp(const std::string& args) {
+  std::string cmd = std::string(RUBBLE_APP_PATH) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buf{};
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+  int st = pclose(p);
+  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("rubble-cli-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Dir() const { return dir_.string(); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(Cli, SetValuesArePrintedSortedAndKept) {
+  Result r = RunApp("--data-dir " + Dir() + " --set-int Progress=3 --set-float Coins=12.5 --set-int WorldNumber=2 --print-prefs");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "Coins = 12.5\nProgress = 3\nWorldNumber = 2\n");
+  Result again = RunApp("--data-dir " + Dir() + " --print-prefs");
+  EXPECT_EQ(again.out, r.out);
+}
+
+TEST_F(Cli, BadArgumentsAndInputLinesAreNamed) {
+  Result bad = RunApp("--headless --set-int Progress=three");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.out.find("--set-int expects an integer"), std::string::npos) << bad.out;
+
+  std::ofstream(dir_ / "play.txt") << "0 down 10 10\n1 wiggle 3\n";
+  Result input = RunApp("--headless --data-dir " + Dir() + " --input " + (dir_ / "play.txt").string());
+  EXPECT_EQ(input.status, 2);
+  EXPECT_NE(input.out.find("play.txt:2:"), std::string::npos) << input.out;
+}
+
+TEST_F(Cli, ASeededHeadlessRunRepeatsExactly) {
+  std::ofstream(dir_ / "play.txt") << "10 down 270 480\n20 move 300 500\n30 up 300 500\n";
+  const std::string args = "--headless --seed 7 --seconds 2 --print-state --input " + (dir_ / "play.txt").string();
+  Result a = RunApp(args + " --data-dir " + Dir() + "/a");
+  Result b = RunApp(args + " --data-dir " + Dir() + "/b");
+  ASSERT_EQ(a.status, 0) << a.out;
+  EXPECT_FALSE(a.out.empty());
+  EXPECT_EQ(a.out, b.out);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// A content folder of its own per test, so that a test's scenes and templates are in plain view.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/harness.h"
+#include "test_components.h"
+
+namespace rc::test {
+
+class ContentFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("rubble-content-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "scenes");
+    std::filesystem::create_directories(dir_ / "templates");
+    Write("scenes/scenes.json", R"({"scenes": ["First", "Second"]})");
+    Probe::Journal.clear();
+  }
+  void TearDown() override {
+    harness_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+  void Write(const std::string& rel, const std::string& text) {
+    std::ofstream(dir_ / rel) << text;
+  }
+  Harness& Start(const std::string& scene) {
+    Harness::Options o;
+    o.contentDir = dir_.string();
+    o.scene = scene;
+    harness_ = std::make_unique<Harness>(o);
+    return *harness_;
+  }
+  std::filesystem::path dir_;
+  std::unique_ptr<Harness> harness_;
+};
+
+}  // namespace rc::test

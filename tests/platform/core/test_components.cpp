@@ -1,0 +1,7 @@
+#include "test_components.h"
+
+namespace rc::test {
+RC_COMPONENT(Probe)
+RC_COMPONENT(Ticker)
+RC_COMPONENT(EarlyBird)
+}  // namespace rc::test
