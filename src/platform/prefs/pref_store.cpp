@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -91,6 +92,20 @@ std::string TimestampNow() {
 bool Exists(const std::string& p) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(p, ec));
+}
+
+// SQLite replays or discards a -journal next to the file before it reads the header, which
+// would change the evidence of a store that is no database at all. Checking the header first
+// keeps such a file and its logs byte for byte. An empty file is a valid, empty database.
+bool LooksLikeADatabase(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return true;  // missing, or unreadable: the open decides
+  char header[16] = {};
+  in.read(header, sizeof header);
+  const std::streamsize got = in.gcount();
+  if (got == 0) return true;
+  static constexpr char kMagic[16] = "SQLite format 3";  // with its terminating zero
+  return got == sizeof header && std::memcmp(header, kMagic, sizeof header) == 0;
 }
 
 }  // namespace
@@ -317,7 +332,11 @@ void PrefStore::Open() {
   }
 
   Failure failure;
-  db_ = attempt(&failure);
+  if (!LooksLikeADatabase(path_)) {
+    failure = {Fault::kDamaged, "not a database file"};
+  } else {
+    db_ = attempt(&failure);
+  }
   if (failure.fault == Fault::kDamaged) {
     values_.clear();
     std::string aside = path_ + ".damaged-" + TimestampNow();
