@@ -39,7 +39,7 @@ void PrintPrefs(const rc::PrefStore& store) {
     if (std::holds_alternative<int>(value)) {
       std::cout << key << " = " << std::get<int>(value) << "\n";
     } else {
-      std::cout << key << " = " << rc::Text::FromFloat(std::get<float>(value)) << "\n";
+      std::cout << key << " = " << rc::Format::FromFloat(std::get<float>(value)) << "\n";
     }
   }
 }

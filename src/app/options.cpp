@@ -94,7 +94,7 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       std::string key = v.substr(0, eq), val = v.substr(eq + 1);
       if (a == "--set-int") {
         bool ok = false;
-        int n = Text::ParseInt(val, &ok);
+        int n = Format::ParseInt(val, &ok);
         if (!ok) {
           *error = "--set-int expects an integer value, got \"" + val + "\"";
           return false;

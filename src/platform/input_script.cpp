@@ -28,7 +28,7 @@ bool InputScript::Parse(const std::string& text, const std::string& source, std:
     for (std::string w; ls >> w;) words.push_back(w);
     if (words.empty()) continue;
     bool ok = false;
-    int frame = Text::ParseInt(words[0], &ok);
+    int frame = Format::ParseInt(words[0], &ok);
     if (!ok || frame < 0) return fail("expected a frame number first");
     InputEvent e;
     e.frame = static_cast<uint64_t>(frame);
@@ -125,7 +125,7 @@ uint64_t InputScript::LastFrame() const { return events_.empty() ? 0 : events_.b
 
 std::string InputScript::Format(const InputEvent& e) {
   std::string f = std::to_string(e.frame) + " ";
-  auto xy = [&] { return Text::FromFloat(e.pos.x) + " " + Text::FromFloat(e.pos.y); };
+  auto xy = [&] { return Format::FromFloat(e.pos.x) + " " + Format::FromFloat(e.pos.y); };
   switch (e.kind) {
     case InputEvent::Kind::Down: return f + "down " + xy();
     case InputEvent::Kind::Move: return f + "move " + xy();

@@ -117,17 +117,17 @@ namespace detail {
 
 void RegisterStaticField(StaticFieldEntry e) { StaticFields().push_back(std::move(e)); }
 
-std::string ValueText(int v) { return Text::FromInt(v); }
-std::string ValueText(float v) { return Text::FromFloat(v); }
+std::string ValueText(int v) { return Format::FromInt(v); }
+std::string ValueText(float v) { return Format::FromFloat(v); }
 std::string ValueText(bool v) { return v ? "true" : "false"; }
 std::string ValueText(const std::string& v) { return v; }
-std::string ValueText(const Vec2& v) { return "(" + Text::FromFloat(v.x) + ", " + Text::FromFloat(v.y) + ")"; }
+std::string ValueText(const Vec2& v) { return "(" + Format::FromFloat(v.x) + ", " + Format::FromFloat(v.y) + ")"; }
 std::string ValueText(const Vec3& v) {
-  return "(" + Text::FromFloat(v.x) + ", " + Text::FromFloat(v.y) + ", " + Text::FromFloat(v.z) + ")";
+  return "(" + Format::FromFloat(v.x) + ", " + Format::FromFloat(v.y) + ", " + Format::FromFloat(v.z) + ")";
 }
 std::string ValueText(const Vec4& v) {
-  return "(" + Text::FromFloat(v.x) + ", " + Text::FromFloat(v.y) + ", " + Text::FromFloat(v.z) + ", " +
-         Text::FromFloat(v.w) + ")";
+  return "(" + Format::FromFloat(v.x) + ", " + Format::FromFloat(v.y) + ", " + Format::FromFloat(v.z) + ", " +
+         Format::FromFloat(v.w) + ")";
 }
 
 int ParseIntArg(const std::string& s) { return std::atoi(s.c_str()); }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace rc::Text {
+namespace rc::Format {
 
 namespace {
 
@@ -141,4 +141,4 @@ int ParseInt(std::string_view s, bool* ok) {
   return value;
 }
 
-}  // namespace rc::Text
+}  // namespace rc::Format

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace rc::Text {
+namespace rc::Format {
 
 std::string FromInt(int v);
 /// Shortest text that reads back as the same float: 70, 12.1, 0.05.
@@ -13,4 +13,4 @@ std::string FromFloat(float v, std::string_view pattern);
 /// Parses a decimal integer; `ok` is false (and 0 returned) for anything else.
 int ParseInt(std::string_view s, bool* ok = nullptr);
 
-}  // namespace rc::Text
+}  // namespace rc::Format

@@ -39,7 +39,7 @@ TEST(Text, FromFloatGivesTheShortestPlainForm) {
       {-std::numeric_limits<float>::infinity(), "-Infinity"},
       {std::numeric_limits<float>::quiet_NaN(), "NaN"},
   };
-  for (const auto& c : cases) EXPECT_EQ(rc::Text::FromFloat(c.value), c.text) << "value " << c.value;
+  for (const auto& c : cases) EXPECT_EQ(rc::Format::FromFloat(c.value), c.text) << "value " << c.value;
 }
 
 TEST(Text, FromFloatReadsBackAsTheSameFloat) {
@@ -49,7 +49,7 @@ TEST(Text, FromFloatReadsBackAsTheSameFloat) {
     const auto b = static_cast<uint32_t>(bits);
     std::memcpy(&v, &b, sizeof v);
     for (float x : {v, -v}) {
-      const std::string s = rc::Text::FromFloat(x);
+      const std::string s = rc::Format::FromFloat(x);
       ASSERT_EQ(std::strtof(s.c_str(), nullptr), x) << s;
     }
   }
@@ -84,7 +84,7 @@ TEST(Text, FromFloatWithPatternRoundsHalfAwayFromZero) {
       {std::numeric_limits<float>::quiet_NaN(), "0", "NaN"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(rc::Text::FromFloat(c.value, c.pattern), c.text) << c.value << " with " << c.pattern;
+    EXPECT_EQ(rc::Format::FromFloat(c.value, c.pattern), c.text) << c.value << " with " << c.pattern;
   }
 }
 
@@ -120,16 +120,16 @@ TEST(Text, ParseIntAcceptsOnlyAWholeDecimalNumber) {
   };
   for (const auto& c : cases) {
     bool ok = !c.ok;
-    EXPECT_EQ(rc::Text::ParseInt(c.text, &ok), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(rc::Format::ParseInt(c.text, &ok), c.value) << '"' << c.text << '"';
     EXPECT_EQ(ok, c.ok) << '"' << c.text << '"';
   }
-  EXPECT_EQ(rc::Text::ParseInt("-8"), -8);  // ok is optional
+  EXPECT_EQ(rc::Format::ParseInt("-8"), -8);  // ok is optional
 }
 
 TEST(Text, ParseIntReadsWhatFromIntWrites) {
   for (int v : {0, 1, -1, 57, -99999, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
     bool ok = false;
-    EXPECT_EQ(rc::Text::ParseInt(rc::Text::FromInt(v), &ok), v);
+    EXPECT_EQ(rc::Format::ParseInt(rc::Format::FromInt(v), &ok), v);
     EXPECT_TRUE(ok);
   }
 }
