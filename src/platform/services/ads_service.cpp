@@ -290,15 +290,7 @@ class AdsService final : public EngineModule {
       if ((e.Input().down && onClose) || e.Input().keysDown.count("escape")) current_->closeRequested = true;
     }
     if (!current_) {
-      if (presentQueue_.empty()) return;
-      current_ = presentQueue_.front();
-      presentQueue_.pop_front();
-      current_->state = RecState::Showing;
-      current_->openFrames = 0;
-      current_->openSeconds = 0;
-      ++stats_.opened[static_cast<int>(current_->format)];
-      Unit(*current_).state = "showing";
-      events_.push_back({Ev::Opening, current_, "", {}});
+      OpenNext();
       return;
     }
     AdRecord& r = *current_;
@@ -323,7 +315,22 @@ class AdsService final : public EngineModule {
       Unit(r).state = "shown";
       events_.push_back({Ev::Closed, current_, "", {}});
       current_.reset();
+      // The next advert opens in the same frame, so the game never runs a frame between two
+      // adverts with its time scale back at 1.
+      OpenNext();
     }
+  }
+
+  void OpenNext() {
+    if (presentQueue_.empty()) return;
+    current_ = presentQueue_.front();
+    presentQueue_.pop_front();
+    current_->state = RecState::Showing;
+    current_->openFrames = 0;
+    current_->openSeconds = 0;
+    ++stats_.opened[static_cast<int>(current_->format)];
+    Unit(*current_).state = "showing";
+    events_.push_back({Ev::Opening, current_, "", {}});
   }
 
   void Deliver() {
