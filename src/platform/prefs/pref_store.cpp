@@ -1,6 +1,5 @@
 #include <sqlite3.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +8,6 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
-#include <optional>
 #include <system_error>
 
 #include "platform/prefs.h"
@@ -71,7 +69,7 @@ std::string ErrorText(sqlite3* db, int rc) {
   return s + " (code " + std::to_string(rc) + ")";
 }
 
-// Small RAII holder; the store keeps one statement for its whole life.
+// Finalizes a statement used during open.
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
   Statement() = default;
@@ -112,14 +110,13 @@ bool LooksLikeADatabase(const std::string& path) {
 
 struct PrefStore::Db {
   sqlite3* handle = nullptr;
-  Statement upsert;
+  sqlite3_stmt* upsert = nullptr;
   // A failing disk would otherwise print one line per write; report when writing starts to
   // fail and again when it recovers.
   bool failing = false;
 
   ~Db() {
-    sqlite3_finalize(upsert.stmt);
-    upsert.stmt = nullptr;
+    sqlite3_finalize(upsert);
     sqlite3_close_v2(handle);
   }
 };
@@ -314,7 +311,7 @@ void PrefStore::Open() {
     }
 
     rc = sqlite3_prepare_v3(db->handle, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2);", -1,
-                            SQLITE_PREPARE_PERSISTENT, &db->upsert.stmt, nullptr);
+                            SQLITE_PREPARE_PERSISTENT, &db->upsert, nullptr);
     if (rc != SQLITE_OK) {
       *failure = Fail(db->handle, rc);
       return nullptr;
@@ -397,7 +394,7 @@ void PrefStore::Write(std::string_view key, const Value& v) {
   }
   if (!db_) return;
 
-  sqlite3_stmt* s = db_->upsert.stmt;
+  sqlite3_stmt* s = db_->upsert;
   sqlite3_reset(s);
   // The key is bound, never spliced into SQL: keys carry scene object names.
   int rc = sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
