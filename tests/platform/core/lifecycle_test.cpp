@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "content_fixture.h"
+#include "support/content_fixture.h"
+#include "test_components.h"
 #include "platform/time.h"
 
 namespace rc::test {
@@ -12,6 +13,10 @@ namespace {
 
 class Lifecycle : public ContentFixture {
  protected:
+  void SetUp() override {
+    ContentFixture::SetUp();
+    Probe::Journal.clear();
+  }
   static int IndexOf(const std::string& entry) {
     auto& j = Probe::Journal;
     auto it = std::find(j.begin(), j.end(), entry);

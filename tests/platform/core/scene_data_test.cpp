@@ -1,13 +1,20 @@
 // Scenes and templates from JSON: fields, references, copies, and the errors bad files give.
 #include <gtest/gtest.h>
 
-#include "content_fixture.h"
+#include "support/content_fixture.h"
+#include "test_components.h"
 #include "platform/content.h"
 
 namespace rc::test {
 namespace {
 
-class SceneData : public ContentFixture {};
+class SceneData : public ContentFixture {
+ protected:
+  void SetUp() override {
+    ContentFixture::SetUp();
+    Probe::Journal.clear();
+  }
+};
 
 TEST_F(SceneData, FieldsAndReferencesComeFromTheFile) {
   Write("templates/Crate.json", R"({"name": "Crate", "tag": "TNT", "components": [{"type": "Probe", "Count": 7}]})");

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "platform/harness.h"
-#include "test_components.h"
 
 namespace rc::test {
 
+/// Gives each test its own content folder (scenes/, templates/) written by the test itself;
+/// `Start` plays a scene from it headless.
 class ContentFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -21,17 +22,16 @@ class ContentFixture : public ::testing::Test {
     std::filesystem::create_directories(dir_ / "scenes");
     std::filesystem::create_directories(dir_ / "templates");
     Write("scenes/scenes.json", R"({"scenes": ["First", "Second"]})");
-    Probe::Journal.clear();
   }
   void TearDown() override {
     harness_.reset();
     std::filesystem::remove_all(dir_);
   }
   void Write(const std::string& rel, const std::string& text) {
+    std::filesystem::create_directories((dir_ / rel).parent_path());
     std::ofstream(dir_ / rel) << text;
   }
-  Harness& Start(const std::string& scene) {
-    Harness::Options o;
+  Harness& Start(const std::string& scene, Harness::Options o = {}) {
     o.contentDir = dir_.string();
     o.scene = scene;
     harness_ = std::make_unique<Harness>(o);
