@@ -1,0 +1,197 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "platform/engine.h"
+#include "platform/frontend/input_pump.h"
+#include "platform/frontend/window_host.h"
+#include "platform/render/render_module.h"
+#include "platform/window.h"
+
+namespace rc {
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+// The engine's screen follows the window where the engine lets it; otherwise the window is
+// mapped onto the engine's fixed screen.
+template <class E>
+bool TrySetScreenSize(E& engine, int w, int h) {
+  if constexpr (requires { engine.SetScreenSize(w, h); }) {
+    engine.SetScreenSize(w, h);
+    return true;
+  } else {
+    return false;
+  }
+}
+
+std::string KeyName(SDL_Keycode key) {
+  std::string n = SDL_GetKeyName(key);
+  for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return n;
+}
+
+class Session {
+ public:
+  Session(Engine& engine, const WindowOptions& opts) : engine_(engine), opts_(opts) {}
+
+  int Run() {
+    std::string error;
+    if (!host_.Open(opts_, &error)) return Fail(error);
+    render_ = engine_.Module<RenderModule>();
+    int dw = 0, dh = 0;
+    host_.DrawableSize(&dw, &dh);
+    if (!render_ || !render_->AttachWindow(dw, dh, &error)) return Fail(render_ ? error : "no render module");
+    UpdateScreenSize();
+    if (!opts_.recordFile.empty()) {
+      record_.open(opts_.recordFile, std::ios::out | std::ios::trunc);
+      if (!record_) return Fail("cannot write the record file " + opts_.recordFile);
+      record_ << "# seed " << engine_.Config().seed << "\n";
+    }
+
+    const bool screenshot = !opts_.screenshotFile.empty();
+    // A paused game (time scale 0) never reaches the screenshot time; give up at ten times
+    // the frames the wait should take.
+    const uint64_t screenshotFrameLimit =
+        static_cast<uint64_t>(std::ceil(std::max(0.0f, opts_.screenshotAfter) / kFrameSeconds)) * 10 + 10;
+    const double startNow = engine_.Now();
+    const uint64_t startFrame = engine_.FrameCount();
+    const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
+    Uint64 nextFrameAt = SDL_GetPerformanceCounter();
+    const bool paced = !screenshot && (!opts_.vsync || SDL_GL_GetSwapInterval() == 0);
+
+    int code = 0;
+    while (!quit_) {
+      pump_.BeginFrame(engine_.FrameCount());
+      PollEvents();
+      if (quit_) break;
+      pump_.EndFrame(engine_);
+      engine_.Frame(kFrameSeconds);
+      FlushRecord();
+
+      if (screenshot) {
+        bool due = engine_.Now() - startNow + 1e-6 >= opts_.screenshotAfter;
+        if (due || engine_.FrameCount() - startFrame >= screenshotFrameLimit) {
+          if (!due)
+            std::cerr << "screenshot: game time stood still; taking the picture after "
+                      << engine_.FrameCount() - startFrame << " frames\n";
+          if (!host_.SavePng(opts_.screenshotFile, &error)) {
+            std::cerr << "screenshot: " << error << "\n";
+            code = 1;
+          }
+          break;
+        }
+        continue;
+      }
+      host_.Swap();
+      if (engine_.QuitRequested()) break;
+      if (paced) {
+        // Without vsync, keep to 60 frames a second so game speed matches real time.
+        nextFrameAt += ticksPerSecond / 60;
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (nextFrameAt > now) SDL_Delay(static_cast<Uint32>((nextFrameAt - now) * 1000 / ticksPerSecond));
+        else nextFrameAt = now;
+      }
+    }
+    FlushRecord();
+    if (record_.is_open()) {
+      record_.flush();
+      if (!record_) {
+        std::cerr << "record: writing " << opts_.recordFile << " failed\n";
+        code = 1;
+      }
+    }
+    render_->DetachWindow();
+    host_.Close();
+    return code;
+  }
+
+ private:
+  int Fail(const std::string& why) {
+    std::cerr << "window: " << why << "\n";
+    if (render_) render_->DetachWindow();
+    host_.Close();
+    return 1;
+  }
+
+  void UpdateScreenSize() {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    host_.WindowSize(&ww, &wh);
+    host_.DrawableSize(&dw, &dh);
+    if (ww > 0 && wh > 0) TrySetScreenSize(engine_, ww, wh);
+    render_->ResizeWindow(dw, dh);
+  }
+
+  Vec2 ToScreen(int x, int y) const {
+    int ww = 0, wh = 0;
+    host_.WindowSize(&ww, &wh);
+    if (ww <= 0 || wh <= 0) return Vec2(x, y);
+    const float sx = static_cast<float>(engine_.Config().screenWidth) / ww;
+    const float sy = static_cast<float>(engine_.Config().screenHeight) / wh;
+    // Window rows count down from the top; screen rows count up from the bottom.
+    return Vec2(x * sx, (wh - 1 - y) * sy);
+  }
+
+  void PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+            UpdateScreenSize();
+          else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+            quit_ = true;
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.button == SDL_BUTTON_LEFT) pump_.PointerDown(ToScreen(e.button.x, e.button.y));
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.button == SDL_BUTTON_LEFT) pump_.PointerUp(ToScreen(e.button.x, e.button.y));
+          break;
+        case SDL_MOUSEMOTION: pump_.PointerMove(ToScreen(e.motion.x, e.motion.y)); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+          if (e.key.repeat) break;
+          if (e.key.keysym.sym == SDLK_F11) {
+            if (e.type == SDL_KEYDOWN) host_.ToggleFullscreen();
+            break;
+          }
+          pump_.Key(KeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+          break;
+        }
+        default: break;
+      }
+    }
+  }
+
+  void FlushRecord() {
+    if (!record_.is_open()) {
+      pump_.TakeEvents();
+      return;
+    }
+    for (const InputEvent& ev : pump_.TakeEvents()) record_ << InputScript::Format(ev) << "\n";
+  }
+
+  Engine& engine_;
+  WindowOptions opts_;
+  WindowHost host_;
+  RenderModule* render_ = nullptr;
+  InputPump pump_;
+  std::ofstream record_;
+  bool quit_ = false;
+};
+
+}  // namespace
+
+int RunWindow(Engine& engine, const WindowOptions& opts) {
+  Session s(engine, opts);
+  return s.Run();
+}
+
+}  // namespace rc

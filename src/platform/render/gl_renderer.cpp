@@ -1,0 +1,715 @@
+#include "platform/render/gl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/content.h"
+#include "platform/log.h"
+#include "platform/render/render_module.h"
+#include "platform/render/shaders.h"
+
+namespace rc::render {
+namespace {
+
+Render::SpriteRasterizer& Rasterizer() {
+  static Render::SpriteRasterizer fn;
+  return fn;
+}
+
+GLuint Compile(GLenum type, const std::string& src, std::string* error) {
+  GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {0};
+    glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
+    *error = std::string("shader compile failed: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const std::string& prelude, const char* vs, const char* fs, std::string* error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, prelude + vs, error);
+  if (!v) return 0;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, prelude + fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {0};
+    glGetProgramInfoLog(p, sizeof log - 1, nullptr, log);
+    *error = std::string("shader link failed: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+GLint U(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+}  // namespace
+
+}  // namespace rc::render
+
+namespace rc::Render {
+void SetSpriteRasterizer(SpriteRasterizer fn) { render::Rasterizer() = std::move(fn); }
+}  // namespace rc::Render
+
+namespace rc::render {
+
+GlRenderer::~GlRenderer() {
+  if (abandoned_) return;
+  for (auto& [k, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (auto& [k, t] : bitmapTextures_) glDeleteTextures(1, &t.id);
+  for (auto& [k, t] : spriteTextures_)
+    if (t.id) glDeleteTextures(1, &t.id);
+  GLuint buffers[] = {instanceVbo_, particleVbo_, cornerVbo_, uiVbo_};
+  glDeleteBuffers(4, buffers);
+  GLuint vaos[] = {particleVao_, uiVao_};
+  glDeleteVertexArrays(2, vaos);
+  glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteTextures(1, &shadowTex_);
+  glDeleteTextures(1, &whiteTex_);
+  for (GLuint p : {meshProgram_, depthProgram_, particleProgram_, uiProgram_})
+    if (p) glDeleteProgram(p);
+}
+
+bool GlRenderer::Init(int width, int height, std::string* error) {
+  width_ = width;
+  height_ = height;
+  gles_ = !epoxy_is_desktop_gl();
+  int version = epoxy_gl_version();
+  if ((gles_ && version < 30) || (!gles_ && version < 33)) {
+    *error = "the GL context is version " + std::to_string(version / 10) + "." + std::to_string(version % 10) +
+             (gles_ ? " ES (3.0 needed)" : " (3.3 needed)");
+    return false;
+  }
+  const std::string prelude = gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                      "precision highp sampler2DShadow;\n"
+                                    : "#version 330 core\n";
+  meshProgram_ = Link(prelude, shaders::kMeshVertex, shaders::kMeshFragment, error);
+  depthProgram_ = meshProgram_ ? Link(prelude, shaders::kDepthVertex, shaders::kDepthFragment, error) : 0;
+  particleProgram_ = depthProgram_ ? Link(prelude, shaders::kParticleVertex, shaders::kParticleFragment, error) : 0;
+  uiProgram_ = particleProgram_ ? Link(prelude, shaders::kUiVertex, shaders::kUiFragment, error) : 0;
+  if (!uiProgram_) return false;
+
+  glUseProgram(meshProgram_);
+  glUniform1i(U(meshProgram_, "uShadowMap"), 1);
+  glUniform1i(U(meshProgram_, "uTex"), 0);
+  glUseProgram(uiProgram_);
+  glUniform1i(U(uiProgram_, "uTex"), 0);
+  glUseProgram(0);
+
+  glGenBuffers(1, &instanceVbo_);
+
+  // Shadow map: a depth texture compared in the shader, with linear filtering for a free
+  // 2 x 2 blend on top of the shader's own sampling.
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    DebugLog("render: shadow framebuffer incomplete; shadows are off");
+    glDeleteFramebuffers(1, &shadowFbo_);
+    shadowFbo_ = 0;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &whiteTex_);
+  glBindTexture(GL_TEXTURE_2D, whiteTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
+  // Particles: a unit quad's corners, expanded towards the camera in the vertex shader.
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  glGenVertexArrays(1, &particleVao_);
+  glBindVertexArray(particleVao_);
+  glGenBuffers(1, &cornerVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, cornerVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glGenBuffers(1, &particleVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  for (GLuint loc : {1u, 2u}) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<const void*>(static_cast<uintptr_t>((loc - 1) * 4 * sizeof(float))));
+    glVertexAttribDivisor(loc, 1);
+  }
+
+  glGenVertexArrays(1, &uiVao_);
+  glBindVertexArray(uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  const GLsizei uiStride = 8 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<const void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<const void*>(4 * sizeof(float)));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+  GLenum err = glGetError();
+  if (err != GL_NO_ERROR) {
+    *error = "GL error " + std::to_string(err) + " while setting up the renderer";
+    return false;
+  }
+  return true;
+}
+
+void GlRenderer::Resize(int width, int height) {
+  width_ = width;
+  height_ = height;
+}
+
+GlRenderer::GpuMesh& GlRenderer::Mesh(MeshKind kind) {
+  GpuMesh& m = meshes_[static_cast<int>(kind)];
+  if (m.vao) return m;
+  m.data = &BuiltinMesh(kind);
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, m.data->vertices.size() * sizeof(Vertex), m.data->vertices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &m.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, m.data->indices.size() * sizeof(uint32_t), m.data->indices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+  for (GLuint loc = 3; loc <= 8; ++loc) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribDivisor(loc, 1);
+  }
+  glBindVertexArray(0);
+  return m;
+}
+
+// GLES 3.0 has no base instance, so each draw points the instance attributes at its slice of
+// the frame's one instance buffer instead.
+void GlRenderer::BindInstances(GpuMesh& mesh, size_t firstInstance) {
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const size_t base = firstInstance * sizeof(Instance);
+  for (GLuint i = 0; i < 4; ++i)
+    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(base + offsetof(Instance, model) + i * sizeof(Vec4)));
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<const void*>(base + offsetof(Instance, params)));
+}
+
+GLuint GlRenderer::Upload(const ui::Bitmap& bmp, GLuint existing) {
+  GLuint id = existing;
+  if (!id) glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bmp.width, bmp.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bmp.rgba.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
+
+GLuint GlRenderer::BitmapTexture(const std::shared_ptr<const ui::Bitmap>& bmp) {
+  if (!bmp || bmp->width <= 0 || bmp->height <= 0 ||
+      bmp->rgba.size() < static_cast<size_t>(bmp->width) * bmp->height * 4)
+    return whiteTex_;
+  Texture& t = bitmapTextures_[bmp.get()];
+  // The address may belong to a new bitmap if the old one is gone: the weak pointer tells.
+  bool same = !t.source.expired() && t.source.lock() == bmp;
+  if (!t.id || !same || t.version != bmp->version) {
+    t.id = Upload(*bmp, t.id);
+    t.version = bmp->version;
+    t.source = bmp;
+  }
+  return t.id;
+}
+
+GLuint GlRenderer::SpriteTexture(const Sprite* sprite, int* shape) {
+  *shape = 0;
+  if (!sprite) return 0;
+  auto it = spriteTextures_.find(sprite->name);
+  if (it == spriteTextures_.end()) {
+    Texture t;
+    if (Rasterizer()) t.keep = Rasterizer()(*sprite);
+    if (!t.keep && sprite->kind == "png" && !sprite->file.empty()) {
+      std::string path = Engine::Current().Content().Dir() + "/" + sprite->file;
+      if (SDL_Surface* s = IMG_Load(path.c_str())) {
+        if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0)) {
+          auto bmp = std::make_shared<ui::Bitmap>();
+          bmp->width = rgba->w;
+          bmp->height = rgba->h;
+          bmp->rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+          for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(bmp->rgba.data() + static_cast<size_t>(y) * rgba->w * 4,
+                        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                        static_cast<size_t>(rgba->w) * 4);
+          bmp->version = 1;
+          t.keep = bmp;
+          SDL_FreeSurface(rgba);
+        }
+        SDL_FreeSurface(s);
+      } else {
+        DebugLog("render: cannot load sprite picture " + path + ": " + IMG_GetError());
+      }
+    }
+    if (t.keep) t.id = Upload(*t.keep, 0);
+    else t.shape = sprite->kind == "circle" ? 1 : sprite->kind == "rounded" ? 2 : 0;
+    it = spriteTextures_.emplace(sprite->name, std::move(t)).first;
+  }
+  *shape = it->second.shape;
+  return it->second.id;
+}
+
+GLuint GlRenderer::MaterialTexture(Engine& engine, const Material& m) {
+  if (m.texture.empty()) return 0;
+  SpriteRef s = engine.Content().GetSprite(m.texture);
+  int shape = 0;
+  return SpriteTexture(s.get(), &shape);
+}
+
+GlRenderer::Batch& GlRenderer::BatchFor(std::vector<Batch>& list, std::unordered_map<uint64_t, size_t>& index,
+                                        const BatchKey& k) {
+  uint64_t h = static_cast<uint64_t>(k.mesh) | (static_cast<uint64_t>(k.subMesh) << 8) |
+               (static_cast<uint64_t>(k.shading) << 16) | (static_cast<uint64_t>(k.castShadows) << 20) |
+               (static_cast<uint64_t>(k.texture) << 24);
+  auto it = index.find(h);
+  if (it != index.end()) return list[it->second];
+  index[h] = list.size();
+  list.push_back(Batch{k, {}, 0});
+  return list.back();
+}
+
+void GlRenderer::Collect(Engine& engine, RenderModule& module, const View& v) {
+  // Batches keep their vectors (and capacity) from frame to frame; only their contents go.
+  for (Batch& b : opaque_) b.instances.clear();
+  for (Batch& b : sky_) b.instances.clear();
+  sorted_.clear();
+
+  static const Material kWhite;
+  for (MeshRenderer* r : module.meshes.Items()) {
+    MeshKind kind = MeshKindOf(r->mesh);
+    if (kind == MeshKind::Count) continue;
+    const MeshData& data = BuiltinMesh(kind);
+    const Mat4& model = r->Owner().LocalToWorld();
+    for (size_t s = 0; s < data.subMeshes.size(); ++s) {
+      const Material* mat = s < r->materials.size() && r->materials[s] ? r->materials[s].get() : nullptr;
+      if (!mat) mat = r->materials.empty() || !r->materials[0] ? &kWhite : r->materials[0].get();
+      // A mesh with more slots than materials repeats the last one, as if painted all over.
+      if (s >= r->materials.size() && !r->materials.empty() && r->materials.back())
+        mat = r->materials.back().get();
+      Shading sh = mat->shader == "sky" ? kSky : mat->shader == "unlit" ? kUnlit : mat->shader == "sprite" ? kSprite : kLit;
+      BatchKey key{kind, static_cast<uint8_t>(s), sh, r->castShadows && sh == kLit, MaterialTexture(engine, *mat)};
+      Instance inst{model, mat->color, Vec4(mat->emission, r->receiveShadows ? 1.0f : 0.0f, 0, 0)};
+      if (sh == kSky) {
+        inst.params = mat->HasColor("_ColorBot") ? mat->GetColor("_ColorBot") : mat->color;
+        BatchFor(sky_, skyIndex_, key).instances.push_back(inst);
+      } else if (mat->Transparent() || sh == kSprite) {
+        key.castShadows = false;
+        float depth = glm::dot(Vec3(model[3]) - v.position, v.forward);
+        sorted_.push_back({key, depth, inst});
+      } else {
+        BatchFor(opaque_, opaqueIndex_, key).instances.push_back(inst);
+      }
+    }
+  }
+
+  const Mat4 camRot(Vec4(v.right, 0), Vec4(v.up, 0), Vec4(v.forward, 0), Vec4(0, 0, 0, 1));
+  for (SpriteRenderer* r : module.sprites.Items()) {
+    if (!r->sprite) continue;
+    int shape = 0;
+    GLuint tex = SpriteTexture(r->sprite.get(), &shape);
+    const GameObject& o = r->Owner();
+    Mat4 model;
+    if (r->billboard) {
+      Vec3 ls = o.LossyScale();
+      model = glm::translate(Mat4(1.0f), o.Position()) * camRot *
+              glm::scale(Mat4(1.0f), Vec3(r->size.x * ls.x, r->size.y * ls.y, 1));
+    } else {
+      model = o.LocalToWorld() * glm::scale(Mat4(1.0f), Vec3(r->size, 1));
+    }
+    BatchKey key{MeshKind::Quad, 0, kSprite, false, tex};
+    float depth = glm::dot(o.Position() - v.position, v.forward);
+    sorted_.push_back({key, depth, Instance{model, r->sprite->color * r->color, Vec4(0, 0, static_cast<float>(shape), 0)}});
+  }
+
+  // Back to front; equal depths keep a stable order so overlapping glass does not flicker.
+  std::stable_sort(sorted_.begin(), sorted_.end(),
+                   [](const SortedItem& a, const SortedItem& b) { return a.depth > b.depth; });
+
+  // One upload for the whole frame: opaque batches, sky, then the sorted runs.
+  upload_.clear();
+  for (Batch& b : opaque_) {
+    b.first = upload_.size();
+    upload_.insert(upload_.end(), b.instances.begin(), b.instances.end());
+  }
+  for (Batch& b : sky_) {
+    b.first = upload_.size();
+    upload_.insert(upload_.end(), b.instances.begin(), b.instances.end());
+  }
+  runs_.clear();
+  for (const SortedItem& it : sorted_) {
+    if (runs_.empty() || !(runs_.back().key == it.key)) runs_.push_back({it.key, upload_.size(), 0});
+    upload_.push_back(it.instance);
+    ++runs_.back().count;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  // Orphan the old storage so the driver need not wait for last frame's draws.
+  glBufferData(GL_ARRAY_BUFFER, upload_.size() * sizeof(Instance), nullptr, GL_STREAM_DRAW);
+  if (!upload_.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, upload_.size() * sizeof(Instance), upload_.data());
+}
+
+void GlRenderer::Draw(const BatchKey& key, size_t first, size_t count) {
+  if (count == 0) return;
+  GpuMesh& mesh = Mesh(key.mesh);
+  if (key.subMesh >= mesh.data->subMeshes.size()) return;
+  const SubMesh& sm = mesh.data->subMeshes[key.subMesh];
+  BindInstances(mesh, first);
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                          reinterpret_cast<const void*>(static_cast<uintptr_t>(sm.firstIndex * sizeof(uint32_t))),
+                          static_cast<GLsizei>(count));
+  stats_->drawCalls += 1;
+  stats_->instances += static_cast<int>(count);
+}
+
+void GlRenderer::ShadowPass(RenderModule& module, const Light& light, const Camera& cam) {
+  const float r = std::max(1.0f, light.shadowDistance);
+  // Shadows cover a square around where the camera looks at the ground.
+  Vec3 camPos = cam.Owner().Position();
+  Vec3 fwd = cam.Owner().Forward();
+  float t = fwd.y < -0.05f ? std::min(-camPos.y / fwd.y, 3 * r) : r;
+  if (t < 0) t = r;
+  Vec3 focus = camPos + fwd * t;
+
+  Quat lightRot = light.Owner().Rotation();
+  // Snap the focus to whole shadow-map texels in light space, so that a moving (or shaking)
+  // camera does not make shadow edges crawl.
+  const float texel = 2 * r / static_cast<float>(shadowSize_);
+  Vec3 inLight = glm::inverse(lightRot) * focus;
+  inLight.x = std::floor(inLight.x / texel) * texel;
+  inLight.y = std::floor(inLight.y / texel) * texel;
+  focus = lightRot * inLight;
+
+  const float depthRange = 4 * r + 200;
+  Mat4 view = glm::inverse(glm::translate(Mat4(1.0f), focus) * glm::mat4_cast(lightRot));
+  Mat4 flip = glm::scale(Mat4(1.0f), Vec3(1, 1, -1));
+  Mat4 proj = glm::ortho(-r, r, -r, r, -depthRange, depthRange);
+  lightViewProj_ = proj * flip * view;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // Both faces cast: thin roofs and open planes must not let light through.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(depthProgram_);
+  glUniformMatrix4fv(U(depthProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+  for (const Batch& b : opaque_) {
+    if (!b.key.castShadows || b.instances.empty()) continue;
+    Draw(b.key, b.first, b.instances.size());
+    stats_->shadowDrawCalls += 1;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  (void)module;
+}
+
+void GlRenderer::SetFrameUniforms(Engine& engine, RenderModule& module, const View& v, const Light* light) {
+  glUseProgram(meshProgram_);
+  glUniformMatrix4fv(U(meshProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
+  glUniformMatrix4fv(U(meshProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+  glUniform3fv(U(meshProgram_, "uCamPos"), 1, glm::value_ptr(v.position));
+  Vec3 dir = light ? light->Direction() : glm::normalize(Vec3(0.3f, -1, 0.4f));
+  Vec3 lc = light ? Vec3(light->color) * light->intensity : Vec3(0);
+  glUniform3fv(U(meshProgram_, "uLightDir"), 1, glm::value_ptr(dir));
+  glUniform3fv(U(meshProgram_, "uLightColor"), 1, glm::value_ptr(lc));
+  Vec3 amb(module.fog.ambient);
+  glUniform3fv(U(meshProgram_, "uAmbient"), 1, glm::value_ptr(amb));
+  glUniform1i(U(meshProgram_, "uShadowOn"), shadowsOn_ ? 1 : 0);
+  glUniform1f(U(meshProgram_, "uShadowStrength"), shadowStrength_);
+  glUniform2f(U(meshProgram_, "uShadowTexel"), 1.0f / shadowSize_, 1.0f / shadowSize_);
+  glUniform1f(U(meshProgram_, "uNormalOffset"), light ? 2.5f * light->shadowDistance / shadowSize_ : 0.0f);
+  const Render::FogState& f = module.fog;
+  glUniform1i(U(meshProgram_, "uFogMode"), f.enabled ? f.mode + 1 : 0);
+  glUniform4fv(U(meshProgram_, "uFogColor"), 1, glm::value_ptr(f.color));
+  glUniform3f(U(meshProgram_, "uFogParams"), f.density, f.start, f.end);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glActiveTexture(GL_TEXTURE0);
+  (void)engine;
+}
+
+void GlRenderer::DrawBatches(const std::vector<Batch>& list, Shading only, bool include) {
+  GLint modeLoc = U(meshProgram_, "uMode");
+  GLint texLoc = U(meshProgram_, "uHasTex");
+  for (const Batch& b : list) {
+    if (b.instances.empty()) continue;
+    if ((b.key.shading == only) != include) continue;
+    glUniform1i(modeLoc, b.key.shading);
+    glUniform1i(texLoc, b.key.texture ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, b.key.texture ? b.key.texture : whiteTex_);
+    Draw(b.key, b.first, b.instances.size());
+  }
+}
+
+void GlRenderer::DrawRuns() {
+  GLint modeLoc = U(meshProgram_, "uMode");
+  GLint texLoc = U(meshProgram_, "uHasTex");
+  for (const Run& r : runs_) {
+    glUniform1i(modeLoc, r.key.shading);
+    glUniform1i(texLoc, r.key.texture ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, r.key.texture ? r.key.texture : whiteTex_);
+    Draw(r.key, r.first, r.count);
+  }
+}
+
+void GlRenderer::DrawParticles(RenderModule& module, const View& v) {
+  particleData_.clear();
+  for (ParticleSystem* ps : module.particles.Items())
+    for (const ParticleSystem::Particle& p : ps->Particles()) {
+      particleData_.push_back(Vec4(p.position, ps->SizeAt(p)));
+      particleData_.push_back(ps->ColorAt(p));
+    }
+  if (particleData_.empty()) return;
+  const int count = static_cast<int>(particleData_.size() / 2);
+  glUseProgram(particleProgram_);
+  glUniformMatrix4fv(U(particleProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
+  glUniform3fv(U(particleProgram_, "uCamRight"), 1, glm::value_ptr(v.right));
+  glUniform3fv(U(particleProgram_, "uCamUp"), 1, glm::value_ptr(v.up));
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBufferData(GL_ARRAY_BUFFER, particleData_.size() * sizeof(Vec4), particleData_.data(), GL_STREAM_DRAW);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+  stats_->drawCalls += 1;
+  stats_->instances += count;
+  stats_->particles += count;
+}
+
+void GlRenderer::DrawUi(Engine& engine, RenderModule& module) {
+  const ui::DrawList& list = ui::FrameDrawList();
+  if (list.quads.empty()) return;
+  const float sw = static_cast<float>(std::max(1, engine.Config().screenWidth));
+  const float sh = static_cast<float>(std::max(1, engine.Config().screenHeight));
+  const float toPxX = width_ / sw, toPxY = height_ / sh;
+
+  struct UiRun {
+    GLuint tex;
+    bool clip;
+    int cx, cy, cw, ch;
+    int first, count;
+  };
+  std::vector<UiRun> runs;
+  uiVerts_.clear();
+  for (const ui::Quad& q : list.quads) {
+    GLuint tex = q.bitmap ? BitmapTexture(q.bitmap) : 0;
+    bool clip = q.clipMin.x <= q.clipMax.x && q.clipMin.y <= q.clipMax.y;
+    int cx = 0, cy = 0, cw = 0, ch = 0;
+    if (clip) {
+      cx = static_cast<int>(std::floor(q.clipMin.x * toPxX));
+      cy = static_cast<int>(std::floor(q.clipMin.y * toPxY));
+      cw = static_cast<int>(std::ceil(q.clipMax.x * toPxX)) - cx;
+      ch = static_cast<int>(std::ceil(q.clipMax.y * toPxY)) - cy;
+    }
+    bool same = !runs.empty() && runs.back().tex == tex && runs.back().clip == clip &&
+                (!clip || (runs.back().cx == cx && runs.back().cy == cy && runs.back().cw == cw && runs.back().ch == ch));
+    if (!same) runs.push_back({tex, clip, cx, cy, cw, ch, static_cast<int>(uiVerts_.size() / 8), 0});
+    const float x0 = q.min.x, y0 = q.min.y, x1 = q.max.x, y1 = q.max.y;
+    // uv (0, 0) is the bitmap's top left, which sits at the quad's top (max y).
+    const float corners[6][4] = {{x0, y0, q.uvMin.x, q.uvMax.y}, {x1, y0, q.uvMax.x, q.uvMax.y},
+                                 {x1, y1, q.uvMax.x, q.uvMin.y}, {x0, y0, q.uvMin.x, q.uvMax.y},
+                                 {x1, y1, q.uvMax.x, q.uvMin.y}, {x0, y1, q.uvMin.x, q.uvMin.y}};
+    for (const auto& c : corners)
+      uiVerts_.insert(uiVerts_.end(), {c[0], c[1], c[2], c[3], q.color.r, q.color.g, q.color.b, q.color.a});
+    runs.back().count += 6;
+  }
+
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(uiProgram_);
+  glUniform2f(U(uiProgram_, "uScreen"), sw, sh);
+  GLint texLoc = U(uiProgram_, "uHasTex");
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, uiVerts_.size() * sizeof(float), uiVerts_.data(), GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  for (const UiRun& r : runs) {
+    if (r.clip) {
+      if (r.cw <= 0 || r.ch <= 0) continue;
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(r.cx, r.cy, r.cw, r.ch);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glUniform1i(texLoc, r.tex ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, r.tex ? r.tex : whiteTex_);
+    glDrawArrays(GL_TRIANGLES, r.first, r.count);
+    stats_->drawCalls += 1;
+  }
+  stats_->uiQuads = static_cast<int>(list.quads.size());
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  (void)module;
+}
+
+void GlRenderer::Render(Engine& engine, RenderModule& module) {
+  ++frame_;
+  stats_ = &module.stats;
+  uint64_t frames = stats_->frames;
+  *stats_ = Render::FrameStats{};
+  stats_->frames = frames + 1;
+
+  // Textures of bitmaps that are gone.
+  if (frame_ % 120 == 0) {
+    for (auto it = bitmapTextures_.begin(); it != bitmapTextures_.end();) {
+      if (it->second.source.expired()) {
+        glDeleteTextures(1, &it->second.id);
+        it = bitmapTextures_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  std::vector<Camera*> cams(module.cameras.Items().begin(), module.cameras.Items().end());
+  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
+    if (a->depth != b->depth) return a->depth < b->depth;
+    return a->Owner().Id() < b->Owner().Id();
+  });
+  const Light* light = nullptr;
+  for (const Light* l : module.lights.Items())
+    if (!light || l->Owner().Id() < light->Owner().Id()) light = l;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (cams.empty()) {
+    // Nothing looks at the scene: show the fog colour rather than last frame's garbage.
+    Color c = module.fog.color;
+    glClearColor(c.r, c.g, c.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  bool shadowDone = false;
+  for (Camera* cam : cams) {
+    View v;
+    v.x = static_cast<int>(cam->viewport.x * width_);
+    v.y = static_cast<int>(cam->viewport.y * height_);
+    v.w = std::max(1, static_cast<int>(cam->viewport.z * width_));
+    v.h = std::max(1, static_cast<int>(cam->viewport.w * height_));
+    const GameObject& co = cam->Owner();
+    v.position = co.Position();
+    Quat rot = co.Rotation();
+    v.right = rot * Dir::right;
+    v.up = rot * Dir::up;
+    v.forward = rot * Dir::forward;
+    v.view = cam->ViewMatrix();
+    v.viewProj = cam->ProjectionMatrix(static_cast<float>(v.w) / v.h) * v.view;
+
+    Collect(engine, module, v);
+
+    shadowsOn_ = false;
+    if (!shadowDone && light && light->shadows && shadowFbo_) {
+      ShadowPass(module, *light, *cam);
+      shadowDone = true;
+    }
+    shadowsOn_ = shadowDone;
+    shadowStrength_ = light ? Clamp01(light->shadowStrength) : 0;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(v.x, v.y, v.w, v.h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(v.x, v.y, v.w, v.h);
+    glDepthMask(GL_TRUE);
+    Color bg = cam->backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear((cam->clearColor ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+    SetFrameUniforms(engine, module, v, light);
+    DrawBatches(opaque_, kSky, false);
+
+    // The sky goes behind everything already drawn and is seen from inside.
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    DrawBatches(sky_, kSky, true);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DrawRuns();
+    DrawParticles(module, v);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+  }
+
+  DrawUi(engine, module);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+}  // namespace rc::render

@@ -1,0 +1,135 @@
+#pragma once
+// The GL side of the renderer: shadow pass, instanced opaque batches, sky, sorted transparent
+// objects, particles and the UI quads. Only ever used with a current GL 3.3 core (or GLES 3.0)
+// context; every call it makes is in the subset the two share.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/render.h"
+#include "platform/render/meshes.h"
+#include "platform/ui/draw_list.h"
+
+namespace rc {
+class RenderModule;
+}
+
+namespace rc::render {
+
+/// Per-instance data of the mesh shader (matches its attribute locations 3 to 8).
+struct Instance {
+  Mat4 model;
+  Color color;
+  /// Lit meshes: x emission, y receives shadows. Sky: the bottom colour. Sprites: z the shape.
+  Vec4 params;
+};
+
+class GlRenderer {
+ public:
+  GlRenderer() = default;
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  /// Compiles the shaders and makes the fixed GL objects; false with a reason on failure.
+  bool Init(int width, int height, std::string* error);
+  void Resize(int width, int height);
+  void Render(Engine& engine, RenderModule& module);
+  /// The context is gone: forget the GL objects instead of freeing them through it.
+  void Abandon() { abandoned_ = true; }
+
+ private:
+  enum Shading : uint8_t { kLit = 0, kUnlit = 1, kSky = 2, kSprite = 3 };
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    const MeshData* data = nullptr;
+  };
+  struct Texture {
+    GLuint id = 0;
+    uint64_t version = 0;
+    std::weak_ptr<const ui::Bitmap> source;
+    std::shared_ptr<const ui::Bitmap> keep;  // sprite artwork is owned here
+    int shape = 0;                           // drawn shape when there is no picture
+  };
+  struct BatchKey {
+    MeshKind mesh;
+    uint8_t subMesh;
+    Shading shading;
+    bool castShadows;
+    GLuint texture;
+    bool operator==(const BatchKey& o) const {
+      return mesh == o.mesh && subMesh == o.subMesh && shading == o.shading &&
+             castShadows == o.castShadows && texture == o.texture;
+    }
+  };
+  struct Batch {
+    BatchKey key;
+    std::vector<Instance> instances;
+    size_t first = 0;  // offset into the frame's instance buffer, in instances
+  };
+  struct SortedItem {
+    BatchKey key;
+    float depth;
+    Instance instance;
+  };
+  struct Run {
+    BatchKey key;
+    size_t first, count;
+  };
+  struct View {
+    Mat4 viewProj, view;
+    Vec3 position, right, up, forward;
+    int x, y, w, h;
+  };
+
+  GpuMesh& Mesh(MeshKind kind);
+  void BindInstances(GpuMesh& mesh, size_t firstInstance);
+  GLuint SpriteTexture(const Sprite* sprite, int* shape);
+  GLuint MaterialTexture(Engine& engine, const Material& m);
+  GLuint BitmapTexture(const std::shared_ptr<const ui::Bitmap>& bmp);
+  static GLuint Upload(const ui::Bitmap& bmp, GLuint existing);
+
+  void Collect(Engine& engine, RenderModule& module, const View& v);
+  Batch& BatchFor(std::vector<Batch>& list, std::unordered_map<uint64_t, size_t>& index, const BatchKey& k);
+  void ShadowPass(RenderModule& module, const Light& light, const Camera& cam);
+  void DrawBatches(const std::vector<Batch>& list, Shading onlyShading, bool include);
+  void DrawRuns();
+  void DrawParticles(RenderModule& module, const View& v);
+  void DrawUi(Engine& engine, RenderModule& module);
+  void SetFrameUniforms(Engine& engine, RenderModule& module, const View& v, const Light* light);
+  void Draw(const BatchKey& key, size_t first, size_t count);
+
+  bool abandoned_ = false;
+  int width_ = 0, height_ = 0;
+  bool gles_ = false;
+  GLuint meshProgram_ = 0, depthProgram_ = 0, particleProgram_ = 0, uiProgram_ = 0;
+  GLuint instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0, cornerVbo_ = 0;
+  GLuint uiVao_ = 0, uiVbo_ = 0;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  GLuint whiteTex_ = 0;
+  int shadowSize_ = 2048;
+  std::unordered_map<int, GpuMesh> meshes_;
+  std::unordered_map<const ui::Bitmap*, Texture> bitmapTextures_;
+  std::unordered_map<std::string, Texture> spriteTextures_;
+  uint64_t frame_ = 0;
+
+  // Frame scratch, kept between frames so a steady scene allocates nothing.
+  std::vector<Batch> opaque_, sky_;
+  std::unordered_map<uint64_t, size_t> opaqueIndex_, skyIndex_;
+  std::vector<SortedItem> sorted_;
+  std::vector<Run> runs_;
+  std::vector<Instance> upload_;
+  std::vector<Vec4> particleData_;
+  std::vector<float> uiVerts_;
+  Mat4 lightViewProj_{1.0f};
+  bool shadowsOn_ = false;
+  float shadowStrength_ = 0;
+  Render::FrameStats* stats_ = nullptr;
+};
+
+}  // namespace rc::render

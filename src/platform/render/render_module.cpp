@@ -1,0 +1,55 @@
+#include "platform/render/render_module.h"
+
+#include "platform/log.h"
+#include "platform/render/gl_renderer.h"
+
+namespace rc {
+
+RC_ENGINE_MODULE(RenderModule)
+
+RenderModule::RenderModule() = default;
+RenderModule::~RenderModule() = default;
+
+RenderModule* RenderModule::Current() {
+  return Engine::HasCurrent() ? Engine::Current().Module<RenderModule>() : nullptr;
+}
+
+void RenderModule::OnSceneUnload(Engine&) {
+  // Each scene brings its own RenderSettings; one without keeps the defaults, not the last
+  // scene's fog.
+  fog = Render::FogState{};
+}
+
+void RenderModule::OnRender(Engine& engine) {
+  if (!gl_) return;
+  gl_->Render(engine, *this);
+}
+
+void RenderModule::OnEngineStop(Engine&) {
+  // The front end detaches before it drops the context; if it did not, the GL objects are
+  // abandoned with the context rather than freed through a dead one.
+  if (gl_) {
+    gl_->Abandon();
+    gl_.reset();
+  }
+}
+
+bool RenderModule::AttachWindow(int drawableWidth, int drawableHeight, std::string* error) {
+  auto gl = std::make_unique<render::GlRenderer>();
+  std::string why;
+  if (!gl->Init(drawableWidth, drawableHeight, &why)) {
+    if (error) *error = why;
+    DebugLog("render: " + why);
+    return false;
+  }
+  gl_ = std::move(gl);
+  return true;
+}
+
+void RenderModule::ResizeWindow(int drawableWidth, int drawableHeight) {
+  if (gl_) gl_->Resize(drawableWidth, drawableHeight);
+}
+
+void RenderModule::DetachWindow() { gl_.reset(); }
+
+}  // namespace rc

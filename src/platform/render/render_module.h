@@ -1,0 +1,80 @@
+#pragma once
+// The renderer as an engine module: it knows every live renderer, camera and light, keeps the
+// scene's fog settings and the frame counters, and draws through GlRenderer when the window
+// front end has given it a GL context. Headless engines never get one and draw nothing.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/render.h"
+
+namespace rc {
+
+namespace render {
+class GlRenderer;
+}
+
+/// An unordered set with O(1) insert, erase and a stable vector to walk each frame.
+template <class T>
+class LiveList {
+ public:
+  void Add(T* p) {
+    if (index_.count(p)) return;
+    index_[p] = items_.size();
+    items_.push_back(p);
+  }
+  void Remove(T* p) {
+    auto it = index_.find(p);
+    if (it == index_.end()) return;
+    size_t i = it->second;
+    index_.erase(it);
+    if (i + 1 != items_.size()) {
+      items_[i] = items_.back();
+      index_[items_[i]] = i;
+    }
+    items_.pop_back();
+  }
+  const std::vector<T*>& Items() const { return items_; }
+  size_t Size() const { return items_.size(); }
+
+ private:
+  std::vector<T*> items_;
+  std::unordered_map<T*, size_t> index_;
+};
+
+class RenderModule : public EngineModule {
+ public:
+  RenderModule();
+  ~RenderModule() override;
+
+  /// Draws after every other module has finished its frame end (the UI's draw list is ready).
+  int Order() const override { return 100; }
+  void OnSceneUnload(Engine&) override;
+  void OnRender(Engine&) override;
+  void OnEngineStop(Engine&) override;
+
+  /// The window front end hands over a current GL context and its drawable size in pixels.
+  /// Returns false (with a reason) when the context cannot run our shaders.
+  bool AttachWindow(int drawableWidth, int drawableHeight, std::string* error);
+  void ResizeWindow(int drawableWidth, int drawableHeight);
+  /// Frees every GL object; the context must still be current.
+  void DetachWindow();
+  bool HasWindow() const { return gl_ != nullptr; }
+
+  /// The module of the running engine, or nullptr when there is no engine.
+  static RenderModule* Current();
+
+  LiveList<MeshRenderer> meshes;
+  LiveList<SpriteRenderer> sprites;
+  LiveList<Camera> cameras;
+  LiveList<Light> lights;
+  LiveList<ParticleSystem> particles;
+  Render::FogState fog;
+  Render::FrameStats stats;
+
+ private:
+  std::unique_ptr<render::GlRenderer> gl_;
+};
+
+}  // namespace rc

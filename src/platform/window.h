@@ -1,0 +1,33 @@
+#pragma once
+// The desktop front end: one window with a GL 3.3 core context that shows the engine's frames,
+// feeds it the mouse and keyboard, and can record the session's input or save a screenshot.
+#include <string>
+
+namespace rc {
+
+class Engine;
+
+struct WindowOptions {
+  /// Window size in screen points (portrait, like a phone).
+  int width = 540;
+  int height = 960;
+  bool fullscreen = false;
+  bool resizable = true;
+  bool vsync = true;
+  /// Keep the window off screen (tests, screenshots on a desktop).
+  bool hidden = false;
+  std::string title = "Rubble City";
+  /// When set: run until `screenshotAfter` game seconds have passed, save the frame there as
+  /// PNG and quit.
+  std::string screenshotFile;
+  float screenshotAfter = 0;
+  /// When set: write the session's input to this file in the input script format.
+  std::string recordFile;
+};
+
+/// Runs `engine` in a window until the window is closed or the game asks to quit; each shown
+/// frame is exactly one engine frame of 1/60 game second. Returns the process exit code: 0, or
+/// 1 when the window, the GL context, the record file or the screenshot failed.
+int RunWindow(Engine& engine, const WindowOptions& opts);
+
+}  // namespace rc
