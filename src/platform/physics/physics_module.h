@@ -1,0 +1,178 @@
+#pragma once
+// The physics world behind platform/physics.h: one Bullet world per engine, the records that tie
+// components to Bullet objects, and the per-step work (placement sync, step, trigger contacts).
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/physics.h"
+
+namespace rc {
+namespace physics_detail {
+
+// Bits kept in btCollisionObject::getUserIndex() beside the layer (bits 0-4), so that the pair
+// filter and the query callbacks never chase pointers to decide.
+inline constexpr int kLayerMask = 31;
+inline constexpr int kStaticLike = 1 << 5;  // static collider or kinematic body: never paired with another
+inline constexpr int kTrigger = 1 << 6;     // a trigger's own object: found by contact tests only
+inline constexpr int kNoSolid = 1 << 7;     // a body without solid colliders: nothing to hit
+inline constexpr int kBody = 1 << 8;        // user pointer is a BodyRec (else a ColliderRec)
+
+inline btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+struct BodyRec;
+
+struct ColliderRec {
+  Collider* comp = nullptr;
+  GameObject* obj = nullptr;
+  std::unique_ptr<btCollisionShape> shape;  // scaled by the object's world scale
+  Vec3 bakedScale{1, 1, 1};
+  BodyRec* body = nullptr;                  // attached body (also for triggers)
+  int childIndex = -1;                      // index in body->solids
+  // Static solids and triggers live in the world as objects of their own.
+  std::unique_ptr<btCollisionObject> own;
+  int ownSlot = -1;      // index in PhysicsModule::own_
+  int remoteSlot = -1;   // index in PhysicsModule::remote_ (solid on a child object of its body)
+  uint64_t syncedVersion = 0;
+  int syncedLayer = -1;
+  bool needsResolve = true;
+  bool shapeDirty = true;
+  btTransform localInBody = btTransform::getIdentity();
+};
+
+struct BodyRec {
+  Rigidbody* comp = nullptr;
+  GameObject* obj = nullptr;
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape empty;
+  std::vector<ColliderRec*> solids;  // compound child i is solids[i]
+  std::vector<ColliderRec*> triggers;
+  int slot = -1;
+  bool shapeDirty = true;
+  bool inWorld = false;
+  int layer = -1;
+  bool directShape = false;  // the one solid's own shape is the body's shape (no compound)
+};
+
+// The hot per-step view of a body, kept contiguous.
+struct BodySlot {
+  btRigidBody* rb;
+  GameObject* obj;
+  BodyRec* rec;
+  uint64_t syncedVersion;
+  bool kinematic;
+};
+
+struct TriggerPair {
+  Collider* a;  // lower creation index
+  Collider* b;
+  bool operator==(const TriggerPair& o) const { return a == o.a && b == o.b; }
+};
+
+}  // namespace physics_detail
+
+class PhysicsModule : public EngineModule {
+ public:
+  PhysicsModule();
+  ~PhysicsModule() override;
+
+  int Order() const override { return -100; }
+  void OnPhysicsStep(Engine&, float dt) override;
+  void OnSceneUnload(Engine&) override;
+  void OnEngineStop(Engine&) override;
+
+  /// The module of the current engine.
+  static PhysicsModule& Current();
+
+  // --- called by the components
+  void AddBody(Rigidbody& body);
+  void RemoveBody(Rigidbody& body);
+  void BodySettingsChanged(Rigidbody& body);
+  void BodyKinematicChanged(Rigidbody& body);
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void ColliderShapeChanged(Collider& c);
+  void ColliderTriggerChanged(Collider& c);
+
+  // --- queries
+  bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, int layerMask);
+  bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit* hit,
+                  int layerMask);
+  int OverlapSphere(Vec3 centre, float radius, std::vector<Collider*>& out, int layerMask);
+
+  bool queriesHitTriggers = true;
+  void IgnoreLayerCollision(int a, int b, bool ignore);
+  bool GetIgnoreLayerCollision(int a, int b) const;
+  bool LayersCollide(int a, int b) const { return (layerMatrix_[a & 31] >> (b & 31)) & 1u; }
+  Vec3 Gravity() const;
+  void SetGravity(Vec3 g);
+
+  /// Applies pending structural changes (new colliders, rebuilt shapes) so that queries and
+  /// the next step see them.
+  void ApplyPending();
+
+  btDiscreteDynamicsWorld& World() { return *world_; }
+  /// Bodies in the world, awake or asleep (for tests and benchmarks).
+  int BodyCount() const { return static_cast<int>(bodies_.size()); }
+  int AwakeBodyCount() const;
+  /// Maps a Bullet object (and compound child index) back to its collider.
+  Collider* ColliderOf(const btCollisionObject* obj, int childIndex) const;
+
+ private:
+  struct PairFilter;
+  using ColliderRec = physics_detail::ColliderRec;
+  using BodyRec = physics_detail::BodyRec;
+
+  void Resolve(ColliderRec& c);
+  void DetachFromBody(ColliderRec& c);
+  void EnsureOwn(ColliderRec& c);
+  void DropOwn(ColliderRec& c);
+  void AddRemote(ColliderRec& c);
+  void DropRemote(ColliderRec& c);
+  void BakeShape(ColliderRec& c);
+  void RebuildBody(BodyRec& b);
+  void AddBodyToWorld(BodyRec& b);
+  void RemoveBodyFromWorld(BodyRec& b);
+  int BodyFlags(const BodyRec& b) const;
+  int OwnFlags(const ColliderRec& c) const;
+  void PlaceOwn(ColliderRec& c);
+  btTransform ColliderWorld(const ColliderRec& c) const;
+  void SyncBeforeStep();
+  void SyncAfterStep();
+  void CollectTriggerPairs();
+  void DeliverTriggerEvents();
+  void ForgetPairsOf(Collider* c);
+  BodyRec* NearestBody(GameObject* obj) const;
+  void MarkBodyDirty(BodyRec* b);
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<PairFilter> filter_;
+
+  std::vector<physics_detail::BodySlot> bodies_;
+  std::vector<ColliderRec*> own_;
+  std::vector<ColliderRec*> remote_;
+  std::vector<ColliderRec*> pendingColliders_;
+  std::vector<BodyRec*> dirtyBodies_;
+  bool pending_ = false;
+  int triggerCount_ = 0;
+
+  std::vector<physics_detail::TriggerPair> pairs_, nextPairs_, entered_, left_;
+  std::vector<Component*> receivers_;
+
+  std::array<uint32_t, 32> layerMatrix_;
+};
+
+}  // namespace rc
