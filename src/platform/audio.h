@@ -1,5 +1,16 @@
 #pragma once
 // Sound: the master volume and the audio sources of objects.
+//
+// Clips are synthesised by our own code from the recipe of a sound in content/sounds/*.json
+// ("launch", "explosion", "coin", "button", "buy", "select"): mono float samples at 44100 Hz.
+// Voices are mixed on the main thread at the end of each frame and queued to the audio device
+// when one opens (window mode). Without a device (headless, or none available) everything is
+// mixed and counted the same way and the samples go nowhere, so tests can tell what played.
+#include <cstdint>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/registry.h"
 
 namespace rc::Audio {
 
@@ -7,4 +18,56 @@ namespace rc::Audio {
 void SetMasterVolume(float volume);
 float MasterVolume();
 
+inline constexpr int kSampleRate = 44100;
+
+/// Sounds started since the engine started (every Play and PlayOneShot, audible or not).
+uint64_t PlayCount();
+/// Voices sounding now.
+int ActiveVoices();
+/// Largest absolute sample of the most recent frame's mix (0 when nothing was heard).
+float LastMixPeak();
+/// Samples mixed since the engine started (at 44100 per second of real time).
+uint64_t SamplesMixed();
+/// An audio device is open and receiving the mix.
+bool DeviceOpen();
+/// The synthesised samples of a sound (44100 Hz, mono), made on first use; empty for none.
+const std::vector<float>& Samples(const SoundRef& sound);
+
 }  // namespace rc::Audio
+
+namespace rc {
+
+/// Plays a sound on its object. Starting a source that is already playing starts it afresh; a
+/// source that is not active and enabled does not start.
+class AudioSource : public Component {
+  RC_COMPONENT_CLASS(AudioSource)
+ public:
+  SoundRef clip;
+  /// 0 to 1, multiplied with the sound's own volume and the master volume.
+  float volume = 1;
+  /// Playback rate: 2 is an octave up and half as long.
+  float pitch = 1;
+  bool loop = false;
+  /// Starts playing whenever the source becomes active and enabled.
+  bool playOnAwake = false;
+
+  void Play();
+  void Stop();
+  bool IsPlaying() const;
+  /// Plays `sound` once over whatever this source is playing (nothing when null).
+  void PlayOneShot(const SoundRef& sound, float volumeScale = 1);
+  /// Times this source was started (Play and PlayOneShot).
+  int PlayCount() const { return plays_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnRemove() override;
+
+  static void Describe(ClassBuilder<AudioSource>& c);
+
+ private:
+  void StartOwn();
+  int plays_ = 0;
+};
+
+}  // namespace rc

@@ -1,0 +1,217 @@
+#include "platform/audio/audio_module.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/audio/synth.h"
+#include "platform/log.h"
+
+namespace rc {
+
+namespace {
+
+float g_masterVolume = 1;
+
+// Clips by recipe, length and pitch, for the whole run: the same recipe sounds the same in
+// every engine, and a clip's samples never move while a voice reads them.
+std::map<std::string, std::vector<float>>& ClipCache() {
+  static std::map<std::string, std::vector<float>> cache;
+  return cache;
+}
+
+AudioModule* Current() {
+  return Engine::HasCurrent() ? Engine::Current().Module<AudioModule>() : nullptr;
+}
+
+// ~0.1 s queued ahead of the device: enough to ride out a slow frame, short enough that a
+// button's click still feels attached to the press.
+constexpr uint32_t kQueueTarget = Audio::kSampleRate / 10;
+
+}  // namespace
+
+AudioModule::~AudioModule() {
+  if (device_) SDL_CloseAudioDevice(device_);
+  if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioModule::OnEngineStart(Engine& engine) {
+  // A new engine is a fresh launch: nothing has muted it yet.
+  g_masterVolume = 1;
+  if (!engine.Config().headless) OpenDevice(engine);
+}
+
+void AudioModule::OnEngineStop(Engine&) {
+  voices_.clear();
+  if (device_) {
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+  }
+  if (ownsSubsystem_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ownsSubsystem_ = false;
+  }
+}
+
+void AudioModule::OpenDevice(Engine&) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    DebugLog(std::string("audio: no audio subsystem (") + SDL_GetError() + "); playing silently");
+    return;
+  }
+  ownsSubsystem_ = true;
+  SDL_AudioSpec want{};
+  want.freq = Audio::kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = 1024;
+  want.callback = nullptr;  // queued from the main thread: no audio thread touches game state
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts to whatever the hardware wants.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!device_) {
+    DebugLog(std::string("audio: no audio device (") + SDL_GetError() + "); playing silently");
+    return;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+void AudioModule::Start(AudioSource& source, const SoundRef& sound, float volumeScale, bool oneShot) {
+  ++plays;
+  if (!oneShot) Stop(source, false);
+  if (!sound) return;
+  const std::vector<float>& data = Audio::Samples(sound);
+  if (data.empty()) return;
+  Voice v;
+  v.data = &data;
+  v.owner = source.shared_from_this();
+  v.source = &source;
+  v.gain = sound->volume * volumeScale;
+  v.oneShot = oneShot;
+  voices_.push_back(v);
+}
+
+void AudioModule::Stop(const AudioSource& source, bool all) {
+  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                               [&](const Voice& v) { return v.source == &source && (all || !v.oneShot); }),
+                voices_.end());
+}
+
+bool AudioModule::IsPlaying(const AudioSource& source) const {
+  for (auto& v : voices_)
+    if (v.source == &source && !v.oneShot) return true;
+  return false;
+}
+
+void AudioModule::Mix(std::vector<float>& out, size_t samples) {
+  out.assign(samples, 0.0f);
+  const float master = g_masterVolume;
+  for (auto& v : voices_) {
+    auto owner = v.owner.lock();
+    if (!owner) {
+      v.data = nullptr;
+      continue;
+    }
+    const float rate = std::max(0.01f, v.source->pitch);
+    const float gain = v.gain * Clamp01(v.source->volume) * master;
+    const bool loop = !v.oneShot && v.source->loop;
+    const auto& d = *v.data;
+    const double n = static_cast<double>(d.size());
+    for (size_t i = 0; i < samples; ++i) {
+      if (v.pos >= n) {
+        if (!loop) break;
+        v.pos = std::fmod(v.pos, n);
+      }
+      size_t k = static_cast<size_t>(v.pos);
+      float frac = static_cast<float>(v.pos - static_cast<double>(k));
+      float s0 = d[k];
+      float s1 = k + 1 < d.size() ? d[k + 1] : (loop ? d[0] : 0.0f);
+      out[i] += gain * (s0 + (s1 - s0) * frac);
+      v.pos += rate;
+    }
+    if (!loop && v.pos >= n) v.data = nullptr;
+  }
+  voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.data == nullptr; }),
+                voices_.end());
+  float peak = 0;
+  for (float& s : out) {
+    s = std::clamp(s, -1.0f, 1.0f);
+    peak = std::max(peak, std::fabs(s));
+  }
+  lastPeak = peak;
+  samplesMixed += samples;
+}
+
+void AudioModule::OnFrameEnd(Engine& engine) {
+  size_t n = 0;
+  if (device_) {
+    uint32_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(float);
+    n = queued < kQueueTarget ? kQueueTarget - queued : 0;
+  } else {
+    // Real time, not game time: sounds keep playing (silently, at volume 0) under a paused game.
+    owed_ += static_cast<double>(engine.UnscaledDeltaTime()) * Audio::kSampleRate;
+    n = static_cast<size_t>(owed_);
+    owed_ -= static_cast<double>(n);
+    n = std::min<size_t>(n, Audio::kSampleRate);  // a stalled frame does not build a backlog
+  }
+  if (n == 0) {
+    lastPeak = 0;
+    return;
+  }
+  Mix(mix_, n);
+  if (device_) SDL_QueueAudio(device_, mix_.data(), static_cast<uint32_t>(n * sizeof(float)));
+}
+
+RC_ENGINE_MODULE(AudioModule)
+
+namespace Audio {
+
+void SetMasterVolume(float volume) { g_masterVolume = Clamp01(volume); }
+float MasterVolume() { return g_masterVolume; }
+
+uint64_t PlayCount() {
+  AudioModule* m = Current();
+  return m ? m->plays : 0;
+}
+
+int ActiveVoices() {
+  AudioModule* m = Current();
+  return m ? m->ActiveVoices() : 0;
+}
+
+float LastMixPeak() {
+  AudioModule* m = Current();
+  return m ? m->lastPeak : 0.0f;
+}
+
+uint64_t SamplesMixed() {
+  AudioModule* m = Current();
+  return m ? m->samplesMixed : 0;
+}
+
+bool DeviceOpen() {
+  AudioModule* m = Current();
+  return m && m->DeviceOpen();
+}
+
+const std::vector<float>& Samples(const SoundRef& sound) {
+  static const std::vector<float> none;
+  if (!sound) return none;
+  std::string key = sound->recipe + "|" + std::to_string(sound->seconds) + "|" + std::to_string(sound->pitch);
+  auto& cache = ClipCache();
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    if (!synth::KnownRecipe(sound->recipe) && Engine::HasCurrent())
+      Engine::Current().ReportError("sound \"" + sound->name + "\": unknown recipe \"" + sound->recipe +
+                                    "\" (expected launch, explosion, coin, button, buy or select)");
+    it = cache.emplace(key, synth::Synthesise(sound->recipe, sound->seconds, sound->pitch)).first;
+  }
+  return it->second;
+}
+
+}  // namespace Audio
+
+}  // namespace rc

@@ -1,0 +1,56 @@
+#pragma once
+// Mixes the playing voices on the main thread and, in window mode, queues the mix to an SDL
+// audio device. No device is never an error: the mix is made and counted all the same.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/engine.h"
+
+namespace rc {
+
+class AudioSource;
+
+class AudioModule : public EngineModule {
+ public:
+  ~AudioModule() override;
+  void OnEngineStart(Engine& engine) override;
+  void OnFrameEnd(Engine& engine) override;
+  void OnEngineStop(Engine& engine) override;
+
+  /// Starts a voice for `source` (the source's own voice replaces any earlier one unless
+  /// `oneShot`). Counts the play even when nothing can be heard.
+  void Start(AudioSource& source, const SoundRef& sound, float volumeScale, bool oneShot);
+  /// Stops the source's own voice (and with `all` its one-shots too).
+  void Stop(const AudioSource& source, bool all);
+  bool IsPlaying(const AudioSource& source) const;
+
+  /// Mixes `samples` samples of every voice into `out` (resized), advancing the voices.
+  void Mix(std::vector<float>& out, size_t samples);
+
+  uint64_t plays = 0;
+  uint64_t samplesMixed = 0;
+  float lastPeak = 0;
+  int ActiveVoices() const { return static_cast<int>(voices_.size()); }
+  bool DeviceOpen() const { return device_ != 0; }
+
+ private:
+  struct Voice {
+    const std::vector<float>* data = nullptr;
+    std::weak_ptr<Component> owner;
+    const AudioSource* source = nullptr;
+    double pos = 0;
+    float gain = 1;  // the sound's volume times the one-shot's scale
+    bool oneShot = false;
+  };
+  void OpenDevice(Engine& engine);
+
+  std::vector<Voice> voices_;
+  std::vector<float> mix_;
+  double owed_ = 0;
+  uint32_t device_ = 0;
+  bool ownsSubsystem_ = false;
+};
+
+}  // namespace rc

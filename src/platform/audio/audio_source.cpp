@@ -1,0 +1,59 @@
+#include "platform/audio.h"
+#include "platform/audio/audio_module.h"
+
+namespace rc {
+
+namespace {
+AudioModule* Module() { return Engine::HasCurrent() ? Engine::Current().Module<AudioModule>() : nullptr; }
+}  // namespace
+
+void AudioSource::Play() {
+  // A switched-off source stays quiet; it would only be cut off when it next switches off.
+  if (!IsActiveAndEnabled()) return;
+  StartOwn();
+}
+
+void AudioSource::StartOwn() {
+  ++plays_;
+  if (AudioModule* m = Module()) m->Start(*this, clip, 1, false);
+}
+
+void AudioSource::PlayOneShot(const SoundRef& sound, float volumeScale) {
+  if (!IsActiveAndEnabled()) return;
+  ++plays_;
+  if (AudioModule* m = Module()) m->Start(*this, sound, volumeScale, true);
+}
+
+void AudioSource::Stop() {
+  if (AudioModule* m = Module()) m->Stop(*this, false);
+}
+
+bool AudioSource::IsPlaying() const {
+  AudioModule* m = Module();
+  return m && m->IsPlaying(*this);
+}
+
+void AudioSource::OnEnable() {
+  if (playOnAwake) StartOwn();
+}
+
+void AudioSource::OnDisable() {
+  if (AudioModule* m = Module()) m->Stop(*this, true);
+}
+
+void AudioSource::OnRemove() {
+  if (AudioModule* m = Module()) m->Stop(*this, true);
+}
+
+void AudioSource::Describe(ClassBuilder<AudioSource>& c) {
+  c.Field("clip", &AudioSource::clip)
+      .Field("volume", &AudioSource::volume)
+      .Field("pitch", &AudioSource::pitch)
+      .Field("loop", &AudioSource::loop)
+      .Field("playOnAwake", &AudioSource::playOnAwake);
+  c.Method("Play", &AudioSource::Play).Method("Stop", &AudioSource::Stop);
+}
+
+RC_COMPONENT(AudioSource)
+
+}  // namespace rc
