@@ -1,0 +1,73 @@
+#pragma once
+// The UI service: pointer events to buttons before the components' Update, and the frame's
+// draw list after the flush.
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "platform/ui/draw_list.h"
+
+namespace rc {
+
+namespace ui {
+class FontSet;
+}
+
+class UiModule : public EngineModule {
+ public:
+  /// One visited element of an active canvas, in draw order.
+  struct Node {
+    GameObject* obj = nullptr;
+    UiRect rect;           // screen pixels
+    float scale = 1;       // screen pixels per reference pixel
+    float alpha = 1;       // canvas groups' product
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    Image* image = nullptr;
+    Text* text = nullptr;
+  };
+
+  int Order() const override { return 100; }
+  void OnEngineStart(Engine& e) override;
+  void OnPreUpdate(Engine& e) override;
+  void OnFrameEnd(Engine& e) override;
+  void OnSceneUnload(Engine& e) override;
+  void OnEngineStop(Engine& e) override;
+
+  void AddCanvas(Canvas& c);
+  void RemoveCanvas(Canvas& c);
+
+  /// Every active element of every active canvas, back to front.
+  std::vector<Node> Collect(const Engine& e) const;
+  /// The front-most element under `screenPos` that takes touches, or nullptr.
+  const Node* Hit(const std::vector<Node>& nodes, Vec2 screenPos) const;
+  /// The interactable button that a touch at `screenPos` would press, or nullptr.
+  Button* ButtonAt(const std::vector<Node>& nodes, Vec2 screenPos) const;
+
+  bool PointerOverUI(const Engine& e) const;
+  GameObject* Selected() const;
+  void Select(GameObject* obj);
+  std::optional<Vec2> Locate(const Engine& e, const std::string& name) const;
+
+  /// Replaces the fonts labels are drawn with (tests use a chain with missing fonts).
+  void UseFonts(std::shared_ptr<ui::FontSet> fonts);
+  ui::FontSet& Fonts();
+
+ private:
+  void DrawImage(Engine& e, const Node& n, ui::DrawList& out, Color tint, const SpriteRef& spriteOverride);
+  void DrawText(Engine& e, const Node& n, ui::DrawList& out);
+  void ReportOnce(Engine& e, const std::string& message);
+
+  std::vector<Ref<Canvas>> canvases_;
+  Ref<Button> pressed_;
+  Ref<GameObject> selected_;
+  std::shared_ptr<ui::FontSet> fonts_;
+  bool fontsChecked_ = false;
+  std::unordered_set<std::string> reported_;
+};
+
+}  // namespace rc
