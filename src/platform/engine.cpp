@@ -26,6 +26,11 @@ std::vector<ModuleEntry>& ModuleFactories() {
 }
 
 Engine* g_current = nullptr;
+// Engines alive, oldest first; the newest is the current one, whatever order they go in.
+std::vector<Engine*>& LiveEngines() {
+  static std::vector<Engine*> engines;
+  return engines;
+}
 
 constexpr double kTimeEpsilon = 1e-6;
 
@@ -46,7 +51,7 @@ Engine& Engine::Current() {
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
-  previous_ = g_current;
+  LiveEngines().push_back(this);
   g_current = this;
   if (config_.contentDir.empty()) config_.contentDir = RUBBLE_CONTENT_DIR;
   if (config_.dataDir.empty()) config_.dataDir = DefaultDataDir();
@@ -83,7 +88,9 @@ Engine::~Engine() {
   routines_.clear();
   timers_.clear();
   modules_.clear();
-  g_current = previous_;
+  auto& live = LiveEngines();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  g_current = live.empty() ? nullptr : live.back();
 }
 
 void Engine::SortModules() {

@@ -223,7 +223,6 @@ class Engine {
   std::unique_ptr<PrefStore> prefs_;
   std::vector<std::unique_ptr<EngineModule>> modules_;
   std::unordered_map<std::type_index, EngineModule*> modules_by_type_;
-  Engine* previous_ = nullptr;
 
   // time
   float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;

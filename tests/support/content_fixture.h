@@ -34,6 +34,7 @@ class ContentFixture : public ::testing::Test {
   Harness& Start(const std::string& scene, Harness::Options o = {}) {
     o.contentDir = dir_.string();
     o.scene = scene;
+    harness_.reset();  // one game at a time, as a fresh launch would have it
     harness_ = std::make_unique<Harness>(o);
     return *harness_;
   }

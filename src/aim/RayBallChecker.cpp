@@ -1,0 +1,5 @@
+#include "aim/RayBallChecker.h"
+
+namespace rc {
+RC_COMPONENT(RayBallChecker)
+}  // namespace rc

@@ -1,0 +1,5 @@
+#include "aim/ShootController.h"
+
+namespace rc {
+RC_COMPONENT(ShootController)
+}  // namespace rc

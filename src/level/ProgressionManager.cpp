@@ -1,0 +1,5 @@
+#include "level/ProgressionManager.h"
+
+namespace rc {
+RC_COMPONENT(ProgressionManager)
+}  // namespace rc

@@ -1,0 +1,91 @@
+#include "level/SpawnManager.h"
+
+#include "level/GameManager.h"
+#include "level/SavedProgress.h"
+#include "platform/scene.h"
+#include "settings/UAGlobals.h"
+
+namespace rc {
+
+RC_COMPONENT(SpawnManager)
+
+void SpawnManager::Describe(ClassBuilder<SpawnManager>& c) {
+  c.Field("CustomMode", &SpawnManager::CustomMode)
+      .Field("NextWorldSprites", &SpawnManager::NextWorldSprites)
+      .Field("WorldMaps", &SpawnManager::WorldMaps)
+      .Field("World1Levels", &SpawnManager::World1Levels)
+      .Field("World2Levels", &SpawnManager::World2Levels)
+      .Field("World3Levels", &SpawnManager::World3Levels)
+      .Field("World4Levels", &SpawnManager::World4Levels)
+      .Field("World5Levels", &SpawnManager::World5Levels)
+      .Field("World6Levels", &SpawnManager::World6Levels)
+      .Field("World7Levels", &SpawnManager::World7Levels)
+      .Field("World8Levels", &SpawnManager::World8Levels)
+      .Field("SkyClinder", &SpawnManager::SkyClinder)
+      .Field("isCollapseMode", &SpawnManager::isCollapseMode)
+      .Field("LoopMaps", &SpawnManager::LoopMaps);
+  c.Method("SpawnLevels", &SpawnManager::SpawnLevels);
+  c.Static("LoopNumber", &LoopNumber);
+}
+
+void SpawnManager::Start() {
+  if (CustomMode || isCollapseMode) {
+    GameManager::RocketsLeft = 5;
+  } else {
+    SpawnLevels();
+  }
+  if (isCollapseMode && UAGlobals::CPIMode) {
+    StartRoutine(GiveRockets());
+    if (LoopNumber >= 0 && LoopNumber < static_cast<int>(LoopMaps.size()))
+      if (GameObject* map = LoopMaps[LoopNumber].Get()) map->SetActive(true);
+    ++LoopNumber;
+    if (LoopNumber >= static_cast<int>(LoopMaps.size())) LoopNumber = 0;
+  }
+}
+
+const std::vector<TemplateRef>* SpawnManager::LevelsOfWorld(int world) const {
+  switch (world) {
+    case 1: return &World1Levels;
+    case 2: return &World2Levels;
+    case 3: return &World3Levels;
+    case 4: return &World4Levels;
+    case 5: return &World5Levels;
+    case 6: return &World6Levels;
+    case 7: return &World7Levels;
+    case 8: return &World8Levels;
+    default: return nullptr;
+  }
+}
+
+void SpawnManager::SpawnLevels() {
+  if (GameObject* sky = SkyClinder.Get()) sky->SetActive(true);
+  IntDefaultOnFirstUse(Keys::Progress, 1);
+  const int world = IntDefaultOnFirstUse(Keys::WorldNumber, 1);
+  const int stage = IntDefaultOnFirstUse(Keys::SubProgress, 1);
+
+  if (const auto* levels = LevelsOfWorld(world)) {
+    if (stage >= 0 && stage < static_cast<int>(levels->size()) && (*levels)[stage]) {
+      if (GameObject* copy = Instantiate((*levels)[stage])) placed_ = copy->SelfRef();
+    }
+  }
+  auto show = [](const std::vector<Ref<GameObject>>& list, int i) {
+    if (i >= 0 && i < static_cast<int>(list.size()))
+      if (GameObject* o = list[i].Get()) o->SetActive(true);
+  };
+  show(NextWorldSprites, world);
+  show(WorldMaps, world);
+
+  if (stage != 4) {
+    StartRoutine(GiveRockets());
+  } else {
+    GameManager::RocketsLeft = 3;
+  }
+}
+
+Routine SpawnManager::GiveRockets() {
+  // Wait until every criminal of the placed level exists.
+  co_await Wait(0.05f);
+  GameManager::RocketsLeft = GameManager::AdditionalRockets + CountActiveWithTag("Criminal") / 4;
+}
+
+}  // namespace rc

@@ -1,0 +1,5 @@
+#include "scenery/CamShake.h"
+
+namespace rc {
+RC_COMPONENT(CamShake)
+}  // namespace rc

@@ -1,0 +1,5 @@
+#include "settings/UAGlobals.h"
+
+namespace rc {
+RC_COMPONENT(UAGlobals)
+}  // namespace rc

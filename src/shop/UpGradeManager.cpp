@@ -1,0 +1,5 @@
+#include "shop/UpGradeManager.h"
+
+namespace rc {
+RC_COMPONENT(UpGradeManager)
+}  // namespace rc

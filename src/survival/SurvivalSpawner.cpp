@@ -1,0 +1,5 @@
+#include "survival/SurvivalSpawner.h"
+
+namespace rc {
+RC_COMPONENT(SurvivalSpawner)
+}  // namespace rc
