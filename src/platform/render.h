@@ -14,8 +14,6 @@
 //   "house"     a 1 x 1 x 1 block with a pitched roof on top; slot 0 walls, slot 1 roof
 //   "tree"      trunk and round crown, 2 tall, standing on the origin; slot 0 trunk, slot 1 crown
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,10 +23,6 @@
 #include "platform/registry.h"
 
 namespace rc {
-
-namespace ui {
-struct Bitmap;
-}
 
 /// Draws one of the built-in meshes with one material per sub-mesh (slot).
 class MeshRenderer : public Component {
@@ -262,11 +256,6 @@ void SetFogEnabled(bool on);
 const FogState& Settings();
 /// Draw counters of the last rendered frame.
 const FrameStats& Stats();
-
-/// How sprites become pictures. The UI module installs the same artwork generator it uses for
-/// its images; without one, sprites draw as their colour in their outline shape.
-using SpriteRasterizer = std::function<std::shared_ptr<const ui::Bitmap>(const Sprite&)>;
-void SetSpriteRasterizer(SpriteRasterizer fn);
 
 }  // namespace Render
 

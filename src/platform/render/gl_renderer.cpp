@@ -1,8 +1,5 @@
 #include "platform/render/gl_renderer.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -13,14 +10,10 @@
 #include "platform/log.h"
 #include "platform/render/render_module.h"
 #include "platform/render/shaders.h"
+#include "platform/ui/sprite_art.h"
 
 namespace rc::render {
 namespace {
-
-Render::SpriteRasterizer& Rasterizer() {
-  static Render::SpriteRasterizer fn;
-  return fn;
-}
 
 GLuint Compile(GLenum type, const std::string& src, std::string* error) {
   GLuint s = glCreateShader(type);
@@ -68,14 +61,6 @@ GLuint Link(const std::string& prelude, const char* vs, const char* fs, std::str
 GLint U(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 
 }  // namespace
-
-}  // namespace rc::render
-
-namespace rc::Render {
-void SetSpriteRasterizer(SpriteRasterizer fn) { render::Rasterizer() = std::move(fn); }
-}  // namespace rc::Render
-
-namespace rc::render {
 
 GlRenderer::~GlRenderer() {
   if (abandoned_) return;
@@ -280,28 +265,9 @@ GLuint GlRenderer::SpriteTexture(const Sprite* sprite, int* shape) {
   auto it = spriteTextures_.find(sprite->name);
   if (it == spriteTextures_.end()) {
     Texture t;
-    if (Rasterizer()) t.keep = Rasterizer()(*sprite);
-    if (!t.keep && sprite->kind == "png" && !sprite->file.empty()) {
-      std::string path = Engine::Current().Content().Dir() + "/" + sprite->file;
-      if (SDL_Surface* s = IMG_Load(path.c_str())) {
-        if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0)) {
-          auto bmp = std::make_shared<ui::Bitmap>();
-          bmp->width = rgba->w;
-          bmp->height = rgba->h;
-          bmp->rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-          for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(bmp->rgba.data() + static_cast<size_t>(y) * rgba->w * 4,
-                        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                        static_cast<size_t>(rgba->w) * 4);
-          bmp->version = 1;
-          t.keep = bmp;
-          SDL_FreeSurface(rgba);
-        }
-        SDL_FreeSurface(s);
-      } else {
-        DebugLog("render: cannot load sprite picture " + path + ": " + IMG_GetError());
-      }
-    }
+    std::string why;
+    t.keep = ui::SpriteBitmap(*sprite, Engine::Current().Content().Dir(), &why);
+    if (!why.empty()) DebugLog("render: sprite \"" + sprite->name + "\": " + why);
     if (t.keep) t.id = Upload(*t.keep, 0);
     else t.shape = sprite->kind == "circle" ? 1 : sprite->kind == "rounded" ? 2 : 0;
     it = spriteTextures_.emplace(sprite->name, std::move(t)).first;

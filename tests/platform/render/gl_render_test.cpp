@@ -1,0 +1,266 @@
+// The renderer drawing into a real GL context. Runs without a display through SDL's offscreen
+// driver (EGL on Mesa's software rasteriser); skipped only when no context can be made at all.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "platform/frontend/window_host.h"
+#include "platform/harness.h"
+#include "platform/render.h"
+#include "platform/render/render_module.h"
+#include "platform/ui/bitmap_io.h"
+#include "platform/window.h"
+
+namespace rc {
+namespace {
+
+constexpr int kWidth = 180, kHeight = 320;
+
+void UseOffscreenUnlessChosen() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
+
+struct Rgb {
+  int r, g, b;
+};
+
+class GlRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseOffscreenUnlessChosen();
+    harness_ = std::make_unique<Harness>();
+    WindowOptions w;
+    w.width = kWidth;
+    w.height = kHeight;
+    w.hidden = true;
+    w.vsync = false;
+    std::string error;
+    if (!host_.Open(w, &error)) GTEST_SKIP() << "no GL context can be made here: " << error;
+    render_ = harness_->engine().Module<RenderModule>();
+    ASSERT_NE(render_, nullptr);
+    int dw = 0, dh = 0;
+    host_.DrawableSize(&dw, &dh);
+    ASSERT_TRUE(render_->AttachWindow(dw, dh, &error)) << error;
+  }
+  void TearDown() override {
+    if (render_) render_->DetachWindow();
+    host_.Close();
+    harness_.reset();
+  }
+
+  Engine& engine() { return harness_->engine(); }
+
+  Camera* MakeCamera(Vec3 pos, Vec3 euler, Color background) {
+    GameObject* o = engine().CreateObject("Camera");
+    o->SetTag("MainCamera");
+    o->SetPosition(pos);
+    o->SetEulerAngles(euler);
+    auto* c = o->AddComponent<Camera>();
+    c->backgroundColor = background;
+    return c;
+  }
+
+  MeshRenderer* MakeMesh(const std::string& mesh, Vec3 pos, Vec3 scale, MaterialRef mat) {
+    GameObject* o = engine().CreateObject(mesh);
+    o->SetPosition(pos);
+    o->SetLocalScale(scale);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->SetMaterial(std::move(mat));
+    return r;
+  }
+
+  static MaterialRef Mat(Color c, std::string shader = "unlit") {
+    auto m = std::make_shared<Material>();
+    m->color = c;
+    m->shader = std::move(shader);
+    return m;
+  }
+
+  // Renders one frame and reads it back.
+  std::vector<uint8_t> Draw() {
+    harness_->Frame();
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(host_.ReadPixels(&px, &w, &h));
+    w_ = w;
+    h_ = h;
+    return px;
+  }
+  Rgb At(const std::vector<uint8_t>& px, int x, int yFromTop) const {
+    size_t i = (static_cast<size_t>(yFromTop) * w_ + x) * 4;
+    return {px[i], px[i + 1], px[i + 2]};
+  }
+  int CountNear(const std::vector<uint8_t>& px, Rgb c, int tol = 12) const {
+    int n = 0;
+    for (size_t i = 0; i + 3 < px.size(); i += 4)
+      if (std::abs(px[i] - c.r) <= tol && std::abs(px[i + 1] - c.g) <= tol && std::abs(px[i + 2] - c.b) <= tol) ++n;
+    return n;
+  }
+
+  std::unique_ptr<Harness> harness_;
+  WindowHost host_;
+  RenderModule* render_ = nullptr;
+  int w_ = 0, h_ = 0;
+};
+
+TEST_F(GlRender, DrawCallsDoNotGrowWithTheNumberOfBlocks) {
+  auto drawCallsFor = [&](int blocks) {
+    // A fresh engine per count; the old one must be gone before the new one becomes current.
+    render_->DetachWindow();
+    harness_.reset();
+    harness_ = std::make_unique<Harness>();
+    render_ = engine().Module<RenderModule>();
+    std::string error;
+    int dw = 0, dh = 0;
+    host_.DrawableSize(&dw, &dh);
+    EXPECT_TRUE(render_->AttachWindow(dw, dh, &error)) << error;
+    MakeCamera({0, 40, -60}, {35, 0, 0}, Colors::black);
+    GameObject* sun = engine().CreateObject("Sun");
+    sun->SetEulerAngles({50, -30, 0});
+    sun->AddComponent<Light>();
+    auto shared = Mat({0.8f, 0.4f, 0.3f, 1}, "lit");
+    for (int i = 0; i < blocks; ++i) {
+      MeshRenderer* r = MakeMesh("box", {(i % 100) - 50.0f, 0.5f + (i / 1000), ((i / 100) % 10) * 1.0f}, Vec3(0.9f), shared);
+      // Each block painted on its own copy, as broken pieces are: copies must still batch.
+      r->GetMaterial()->color = Color((i % 7) / 7.0f, (i % 11) / 11.0f, 0.5f, 1);
+    }
+    Draw();
+    Render::FrameStats s = Render::Stats();
+    EXPECT_GE(s.instances, blocks) << "every block is drawn";
+    return s.drawCalls;
+  };
+  int few = drawCallsFor(50);
+  int many = drawCallsFor(5000);
+  EXPECT_GT(few, 0);
+  EXPECT_LE(many, few);
+}
+
+TEST_F(GlRender, CameraBackgroundFillsTheEmptyView) {
+  MakeCamera({0, 0, 0}, {0, 0, 0}, {0.2f, 0.4f, 0.6f, 1});
+  auto px = Draw();
+  EXPECT_EQ(CountNear(px, {51, 102, 153}, 2), w_ * h_);
+}
+
+TEST_F(GlRender, NarrowerFieldOfViewShowsTheBoxLarger) {
+  // A box straight ahead must be seen from outside with back faces culled; a wrong z flip or
+  // winding would show nothing (or its inside).
+  Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0}, Colors::black);
+  MakeMesh("box", {0, 0, 0}, Vec3(1), Mat({1, 1, 0, 1}));
+  std::map<float, int> covered;
+  for (float fov : {70.0f, 45.0f}) {
+    cam->fieldOfView = fov;
+    covered[fov] = CountNear(Draw(), {255, 255, 0});
+  }
+  EXPECT_GT(covered[70], 100);
+  EXPECT_GT(covered[45], covered[70] * 2) << "tan(35)/tan(22.5) squared is about 2.4";
+}
+
+TEST_F(GlRender, ScreenRightIsWorldRightAndUpIsUp) {
+  MakeCamera({0, 0, -10}, {0, 0, 0}, Colors::black);
+  // 10 units ahead a 60 degree view is 11.5 units tall and 6.5 wide (aspect 9 : 16).
+  MakeMesh("box", {1.6f, 0, 0}, Vec3(1), Mat({1, 0, 0, 1}));
+  MakeMesh("box", {0, 3, 0}, Vec3(1), Mat({0, 1, 0, 1}));
+  auto px = Draw();
+  Rgb right = At(px, w_ * 3 / 4, h_ / 2);
+  EXPECT_GT(right.r, 200) << "a box to the right shows right of centre";
+  Rgb top = At(px, w_ / 2, static_cast<int>(h_ * 0.22f));
+  EXPECT_GT(top.g, 200) << "a box above shows above centre";
+}
+
+TEST_F(GlRender, TransparentObjectBlendsOverWhatIsBehindIt) {
+  MakeCamera({0, 0, -10}, {0, 0, 0}, Colors::black);
+  MakeMesh("quad", {0, 0, 2}, Vec3(20), Mat({0, 0, 1, 1}));
+  MakeMesh("quad", {0, 0, 0}, Vec3(20), Mat({1, 0, 0, 0.5f}));
+  Rgb c = At(Draw(), w_ / 2, h_ / 2);
+  EXPECT_NEAR(c.r, 128, 4);
+  EXPECT_NEAR(c.b, 128, 4);
+}
+
+TEST_F(GlRender, FogColourSetByGameCodeTintsDistantSurfaces) {
+  MakeCamera({0, 0, 0}, {0, 0, 0}, Colors::black);
+  MakeMesh("quad", {0, 0, 300}, Vec3(2000), Mat({1, 0, 0, 1}));
+  Render::SetFogEnabled(true);
+  Render::SetFogColor({0, 1, 0, 1});
+  Rgb c = At(Draw(), w_ / 2, h_ / 2);
+  EXPECT_GT(c.g, 240) << "300 units is beyond the default fog end";
+  EXPECT_LT(c.r, 15);
+}
+
+TEST_F(GlRender, SkyShowsItsGradientWithoutFog) {
+  MakeCamera({0, 0, 0}, {0, 0, 0}, Colors::black);
+  auto sky = Mat({0, 0, 1, 1}, "sky");
+  sky->SetColor("_ColorBot", {1, 1, 0, 1});
+  MakeMesh("cylinder", {0, 0, 0}, {100, 20, 100}, sky);
+  Render::SetFogEnabled(true);
+  Render::SetFogColor({1, 0, 1, 1});
+  auto px = Draw();
+  Rgb top = At(px, w_ / 2, 2), bottom = At(px, w_ / 2, h_ - 3);
+  EXPECT_GT(top.b, top.r) << "the upper sky leans to the top colour";
+  EXPECT_GT(bottom.r, bottom.b) << "the lower sky leans to _ColorBot";
+  EXPECT_LT(std::abs(top.r - bottom.r) + std::abs(top.b - bottom.b), 600);
+  EXPECT_EQ(CountNear(px, {255, 0, 255}, 20), 0) << "no fog on the sky";
+}
+
+TEST_F(GlRender, UiQuadsDrawOverTheSceneInScreenPixels) {
+  MakeCamera({0, 0, 0}, {0, 0, 0}, Colors::black);
+  // Screen pixels of the engine (540 x 960): the left half, bottom quarter.
+  ui::Quad q;
+  q.min = {0, 0};
+  q.max = {270, 240};
+  q.color = {1, 1, 1, 1};
+  // The UI module rebuilds the list at every frame's end, so draw once more with ours.
+  Draw();
+  ui::FrameDrawList().Clear();
+  ui::FrameDrawList().quads.push_back(q);
+  render_->OnRender(engine());
+  std::vector<uint8_t> px;
+  ASSERT_TRUE(host_.ReadPixels(&px, &w_, &h_));
+  ui::FrameDrawList().Clear();
+  EXPECT_GT(At(px, w_ / 4, h_ - 5).r, 250);
+  EXPECT_LT(At(px, w_ * 3 / 4, h_ - 5).r, 5);
+  EXPECT_LT(At(px, w_ / 4, 5).r, 5);
+}
+
+bool CanMakeContext(std::string* why) {
+  UseOffscreenUnlessChosen();
+  WindowHost probe;
+  WindowOptions w;
+  w.hidden = true;
+  w.width = w.height = 16;
+  return probe.Open(w, why);
+}
+
+TEST(RenderDemo, ScreenshotIsAPictureNotABlank) {
+  std::string why;
+  if (!CanMakeContext(&why)) GTEST_SKIP() << "no GL context can be made here: " << why;
+  Harness h;
+  ASSERT_TRUE(h.LoadScene("RenderDemo"));
+  ASSERT_TRUE(h.engine().Errors().empty()) << h.engine().Errors().front();
+  WindowOptions w;
+  w.width = 270;
+  w.height = 480;
+  w.hidden = true;
+  w.screenshotFile = (std::filesystem::path(RUBBLE_TEST_BINARY_DIR) / "render_demo.png").string();
+  w.screenshotAfter = 0.5f;
+  std::filesystem::remove(w.screenshotFile);
+  ASSERT_EQ(RunWindow(h.engine(), w), 0);
+  EXPECT_NEAR(h.engine().Now(), 0.5, 1.0 / 60 + 1e-6) << "frames of 1/60 s until half a second";
+
+  ui::Bitmap shot;
+  std::string error;
+  ASSERT_TRUE(ui::LoadImageFile(w.screenshotFile, shot, &error)) << error;
+  ASSERT_GT(shot.width, 0);
+  std::map<uint32_t, int> colours;  // in steps of 8 per channel
+  for (size_t i = 0; i + 3 < shot.rgba.size(); i += 4)
+    ++colours[(shot.rgba[i] >> 3) << 10 | (shot.rgba[i + 1] >> 3) << 5 | (shot.rgba[i + 2] >> 3)];
+  int biggest = 0;
+  for (auto& [c, n] : colours) biggest = std::max(biggest, n);
+  const int pixels = shot.width * shot.height;
+  EXPECT_GT(colours.size(), 200u) << "a lit, shaded town has many tones";
+  EXPECT_LT(biggest, pixels / 3) << "no colour covers a third of the picture";
+}
+
+}  // namespace
+}  // namespace rc
