@@ -7,18 +7,6 @@
 
 RC_COMPONENT(AdsManager)
 
-// The audio module is still being written; a weak reference lets the game link without it,
-// and the volume calls start working the moment it is linked in.
-namespace rc::Audio {
-void SetMasterVolume(float volume) __attribute__((weak));
-}
-
-namespace {
-void SetVolume(float volume) {
-  if (&rc::Audio::SetMasterVolume != nullptr) rc::Audio::SetMasterVolume(volume);
-}
-}  // namespace
-
 void AdsManager::Describe(rc::ClassBuilder<AdsManager>& c) {
   c.Field("iOSAppID", &AdsManager::iOSAppID)
       .Field("iOSBannerAdID", &AdsManager::iOSBannerAdID)
@@ -181,28 +169,28 @@ void AdsManager::RequestRewardBasedVideo() {
 }
 
 void AdsManager::HandleOnAdOpened() {
-  SetVolume(0);
+  rc::Audio::SetMasterVolume(0);
   rc::Time::SetTimeScale(0);
 }
 
 void AdsManager::HandleOnAdClosed() {
-  SetVolume(1);
+  rc::Audio::SetMasterVolume(1);
   rc::Time::SetTimeScale(1);
 }
 
 void AdsManager::HandleRewardedAdOpening() {
-  SetVolume(0);
+  rc::Audio::SetMasterVolume(0);
   rc::Time::SetTimeScale(0);
 }
 
 void AdsManager::HandleRewardedAdFailedToShow() {
-  SetVolume(1);
+  rc::Audio::SetMasterVolume(1);
   rc::Time::SetTimeScale(1);
   RequestRewardBasedVideo();
 }
 
 void AdsManager::HandleRewardedAdClosed() {
-  SetVolume(1);
+  rc::Audio::SetMasterVolume(1);
   rc::Time::SetTimeScale(1);
   rc::Prefs::SetInt("TimeBetweenInter", 0);
   RequestRewardBasedVideo();
@@ -210,7 +198,7 @@ void AdsManager::HandleRewardedAdClosed() {
 
 void AdsManager::HandleUserEarnedReward() {
   // The time scale stays 0 until the video is closed: the player is still looking at it.
-  SetVolume(1);
+  rc::Audio::SetMasterVolume(1);
   VideoRewardEarned = true;
   rc::Prefs::SetInt("TimeBetweenInter", 0);
   RequestRewardBasedVideo();

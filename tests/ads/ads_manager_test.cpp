@@ -21,18 +21,11 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 
-// Volume checks need the audio module; until it is linked they are left out.
-namespace rc::Audio {
-float MasterVolume() __attribute__((weak));
-}
-
 namespace {
 
 using rc::Ads::Format;
 
 int Idx(Format f) { return static_cast<int>(f); }
-
-bool AudioLinked() { return &rc::Audio::MasterVolume != nullptr; }
 
 std::vector<nlohmann::json> ReadLog(const std::string& dir, const std::string& name) {
   std::vector<nlohmann::json> out;
@@ -168,11 +161,11 @@ TEST_F(AdsManagerTest, InterstitialPausesTheGameUntilClosedAndLeavesTheSpacingCo
   ASSERT_TRUE(h->RunUntil([] { return rc::Ads::FullScreenAdOpen(); }, 5));
   h->Frame();
   EXPECT_EQ(rc::Time::TimeScale(), 0.0f);
-  if (AudioLinked()) EXPECT_EQ(rc::Audio::MasterVolume(), 0.0f);
+  EXPECT_EQ(rc::Audio::MasterVolume(), 0.0f);
   ASSERT_TRUE(h->RunUntil([] { return !rc::Ads::FullScreenAdOpen(); }, 20));
   h->Frame();
   EXPECT_EQ(rc::Time::TimeScale(), 1.0f);
-  if (AudioLinked()) EXPECT_EQ(rc::Audio::MasterVolume(), 1.0f);
+  EXPECT_EQ(rc::Audio::MasterVolume(), 1.0f);
   EXPECT_EQ(rc::Prefs::GetInt("TimeBetweenInter"), 12);
 }
 
@@ -239,7 +232,7 @@ TEST_P(RewardedEndingTest, RestoresTheGameAndReloads) {
       ++rewardFrames;
       if (rewardFrames == 1) {
         pausedAfterReward = rc::Time::TimeScale() == 0.0f;
-        if (AudioLinked()) EXPECT_EQ(rc::Audio::MasterVolume(), 1.0f);
+        EXPECT_EQ(rc::Audio::MasterVolume(), 1.0f);
       }
       AdsManager::VideoRewardEarned = false;  // consumed, as a requester would
     }
@@ -248,7 +241,7 @@ TEST_P(RewardedEndingTest, RestoresTheGameAndReloads) {
   if (c.rewarded) EXPECT_TRUE(pausedAfterReward) << "the time scale must wait for the closed callback";
   EXPECT_FALSE(rc::Ads::FullScreenAdOpen());
   EXPECT_EQ(rc::Time::TimeScale(), 1.0f);
-  if (AudioLinked()) EXPECT_EQ(rc::Audio::MasterVolume(), 1.0f);
+  EXPECT_EQ(rc::Audio::MasterVolume(), 1.0f);
   EXPECT_EQ(rc::Prefs::GetInt("TimeBetweenInter"), c.spacingAfter);
   EXPECT_EQ(rc::Ads::Stats().loads[Idx(Format::Rewarded)] - loadsBefore, c.reloads);
   // Only the newest load is kept: a replaced one never reports back.
