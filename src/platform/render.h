@@ -118,7 +118,9 @@ class Light : public Component {
 
  public:
   Color color{1, 0.97f, 0.92f, 1};
-  float intensity = 1;
+  /// With the default ambient light, 0.65 lights a face square to the sun to about its own
+  /// colour, so bright paint stays paint instead of burning out to white.
+  float intensity = 0.65f;
   bool shadows = true;
   /// 0: shadows invisible, 1: shadowed surfaces get ambient light only.
   float shadowStrength = 0.55f;
@@ -149,7 +151,7 @@ class RenderSettings : public Component {
   float fogStart = 40;
   float fogEnd = 250;
   /// Light that reaches every surface, whatever the sun does.
-  Color ambientColor{0.55f, 0.6f, 0.7f, 1};
+  Color ambientColor{0.5f, 0.53f, 0.6f, 1};
 
   void OnEnable() override;
   static void Describe(ClassBuilder<RenderSettings>& c);
@@ -245,7 +247,7 @@ struct FogState {
   int mode = 0;  // 0 linear, 1 exp, 2 exp2
   float density = 0.01f;
   float start = 40, end = 250;
-  Color ambient{0.55f, 0.6f, 0.7f, 1};
+  Color ambient{0.5f, 0.53f, 0.6f, 1};
 };
 
 /// The global fog colour (the sky follows it), for the running engine.

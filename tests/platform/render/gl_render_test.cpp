@@ -169,6 +169,22 @@ TEST_F(GlRender, ScreenRightIsWorldRightAndUpIsUp) {
   EXPECT_GT(top.g, 200) << "a box above shows above centre";
 }
 
+TEST_F(GlRender, LightCastsASoftShadowThatIsNeverBlack) {
+  MakeCamera({0, 12, 0}, {90, 0, 0}, Colors::black);
+  GameObject* sun = engine().CreateObject("Sun");
+  sun->SetEulerAngles({90, 0, 0});  // straight down
+  sun->AddComponent<Light>()->shadowStrength = 0.6f;
+  MakeMesh("plane", {0, 0, 0}, Vec3(40), Mat({0.8f, 0.8f, 0.8f, 1}, "lit"));
+  // A slab above the ground, off to one side, so its shadow is seen beside it.
+  MakeMesh("box", {0, 3, 2}, {2, 0.2f, 2}, Mat({0.8f, 0.8f, 0.8f, 1}, "lit"))->castShadows = true;
+  auto px = Draw();
+  // Looking straight down with the camera's up along +Z: world +Z is up on screen.
+  Rgb open = At(px, w_ / 2, h_ * 3 / 4);
+  Rgb under = At(px, w_ / 2, h_ / 2 - static_cast<int>(h_ * 0.08f));
+  EXPECT_LT(under.r + 20, open.r) << "the ground under the slab is darker";
+  EXPECT_GT(under.r, 40) << "ambient light still reaches it";
+}
+
 TEST_F(GlRender, TransparentObjectBlendsOverWhatIsBehindIt) {
   MakeCamera({0, 0, -10}, {0, 0, 0}, Colors::black);
   MakeMesh("quad", {0, 0, 2}, Vec3(20), Mat({0, 0, 1, 1}));
