@@ -87,7 +87,8 @@ PhysicsModule::~PhysicsModule() {
   // that no component points into a dead world.
   for (auto& s : bodies_) {
     s.rec->comp->rec_ = nullptr;
-    if (s.rec->inWorld) world_->removeRigidBody(s.rec->rb.get());
+    if (s.rec->inWorld) world_->removeRigidBody(s.rec->rb);
+    pool_.Free(s.rec->rb);
     delete s.rec;
   }
   bodies_.clear();
@@ -214,7 +215,7 @@ void PhysicsModule::AddBody(Rigidbody& comp) {
   b->obj = &comp.Owner();
   comp.rec_ = b;
   btRigidBody::btRigidBodyConstructionInfo info(comp.Mass(), nullptr, &b->empty, btVector3(0, 0, 0));
-  b->rb = std::make_unique<btRigidBody>(info);
+  b->rb = pool_.Make(info);
   btRigidBody& rb = *b->rb;
   rb.setUserPointer(b);
   rb.setSleepingThresholds(kSleepLinear, kSleepAngular);
@@ -265,6 +266,7 @@ void PhysicsModule::RemoveBody(Rigidbody& comp) {
   bodies_[slot].rec->slot = slot;
   bodies_.pop_back();
   comp.rec_ = nullptr;
+  pool_.Free(b->rb);
   delete b;
   pending_ = true;
 }
@@ -305,14 +307,14 @@ void PhysicsModule::AddBodyToWorld(BodyRec& b) {
   if (b.inWorld) return;
   b.layer = b.obj->Layer();
   b.rb->setUserIndex(BodyFlags(b));
-  world_->addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  world_->addRigidBody(b.rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   if (!b.comp->UseGravity()) b.rb->setGravity(btVector3(0, 0, 0));
   b.inWorld = true;
 }
 
 void PhysicsModule::RemoveBodyFromWorld(BodyRec& b) {
   if (!b.inWorld) return;
-  world_->removeRigidBody(b.rb.get());
+  world_->removeRigidBody(b.rb);
   b.inWorld = false;
 }
 
@@ -419,36 +421,84 @@ void PhysicsModule::BakeShape(ColliderRec& c) {
   Vec3 s = glm::abs(c.obj->LossyScale());
   c.bakedScale = c.obj->LossyScale();
   constexpr float kMin = 1e-4f;
+  ShapeKey key{};
+  key.kind = static_cast<int>(c.comp->ShapeKind());
   switch (c.comp->ShapeKind()) {
     case Collider::Shape::Box: {
       Vec3 half = glm::max(glm::abs(static_cast<BoxCollider*>(c.comp)->Size() * s) * 0.5f, Vec3(kMin));
-      auto box = std::make_unique<btBoxShape>(ToBt(half));
-      // The default margin (0.04) would round off small boxes; keep it inside the box.
-      float m = std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z}));
-      box->setMargin(m);
-      c.shape = std::move(box);
+      key.a = half.x;
+      key.b = half.y;
+      key.c = half.z;
       break;
     }
-    case Collider::Shape::Sphere: {
-      float r = static_cast<SphereCollider*>(c.comp)->Radius() * std::max({s.x, s.y, s.z});
-      c.shape = std::make_unique<btSphereShape>(std::max(r, kMin));
+    case Collider::Shape::Sphere:
+      key.a = std::max(static_cast<SphereCollider*>(c.comp)->Radius() * std::max({s.x, s.y, s.z}), kMin);
       break;
-    }
     case Collider::Shape::Capsule: {
       auto* cap = static_cast<CapsuleCollider*>(c.comp);
       int axis = std::clamp(cap->Direction(), 0, 2);
       float across = 0, along = s[axis];
       for (int i = 0; i < 3; ++i)
         if (i != axis) across = std::max(across, s[i]);
-      float r = std::max(cap->Radius() * across, kMin);
-      float cylinder = std::max(cap->Height() * along - 2 * r, 0.0f);
-      if (axis == 0) c.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
-      else if (axis == 1) c.shape = std::make_unique<btCapsuleShape>(r, cylinder);
-      else c.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+      key.a = std::max(cap->Radius() * across, kMin);
+      key.b = std::max(cap->Height() * along - 2 * key.a, 0.0f);
+      key.d = static_cast<float>(axis);
       break;
     }
   }
+  c.shape = SharedShape(key);
   c.shapeDirty = false;
+}
+
+std::shared_ptr<btCollisionShape> PhysicsModule::SharedShape(const ShapeKey& key) {
+  auto it = shapes_.find(key);
+  if (it != shapes_.end())
+    if (auto shape = it->second.lock()) return shape;
+  btCollisionShape* made = nullptr;
+  switch (static_cast<Collider::Shape>(key.kind)) {
+    case Collider::Shape::Box: {
+      auto* box = new btBoxShape(btVector3(key.a, key.b, key.c));
+      // The default margin (0.04) would round off small boxes; keep it inside the box.
+      box->setMargin(std::min(0.04f, 0.5f * std::min({key.a, key.b, key.c})));
+      made = box;
+      break;
+    }
+    case Collider::Shape::Sphere: made = new btSphereShape(key.a); break;
+    case Collider::Shape::Capsule:
+      if (key.d == 0) made = new btCapsuleShapeX(key.a, key.b);
+      else if (key.d == 1) made = new btCapsuleShape(key.a, key.b);
+      else made = new btCapsuleShapeZ(key.a, key.b);
+      break;
+  }
+  std::shared_ptr<btCollisionShape> shape(made, [this, key](btCollisionShape* p) {
+    auto found = shapes_.find(key);
+    if (found != shapes_.end() && found->second.expired()) shapes_.erase(found);
+    delete p;
+  });
+  shapes_[key] = shape;
+  return shape;
+}
+
+// ---------------------------------------------------------------- body pool
+
+btRigidBody* BodyPool::Make(const btRigidBody::btRigidBodyConstructionInfo& info) {
+  Cell* cell;
+  if (!free_.empty()) {
+    cell = free_.back();
+    free_.pop_back();
+  } else {
+    if (usedInLast_ == kChunk) {
+      chunks_.push_back(std::unique_ptr<Cell[]>(new Cell[kChunk]));
+      usedInLast_ = 0;
+    }
+    cell = &chunks_.back()[usedInLast_++];
+  }
+  return new (cell->bytes) btRigidBody(info);
+}
+
+void BodyPool::Free(btRigidBody* rb) {
+  rb->~btRigidBody();
+  free_.push_back(reinterpret_cast<Cell*>(rb));
 }
 
 void PhysicsModule::DetachFromBody(ColliderRec& c) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -33,7 +34,7 @@ struct BodyRec;
 struct ColliderRec {
   Collider* comp = nullptr;
   GameObject* obj = nullptr;
-  std::unique_ptr<btCollisionShape> shape;  // scaled by the object's world scale
+  std::shared_ptr<btCollisionShape> shape;  // scaled by the object's world scale; shared by equal colliders
   Vec3 bakedScale{1, 1, 1};
   BodyRec* body = nullptr;                  // attached body (also for triggers)
   int childIndex = -1;                      // index in body->solids
@@ -51,7 +52,7 @@ struct ColliderRec {
 struct BodyRec {
   Rigidbody* comp = nullptr;
   GameObject* obj = nullptr;
-  std::unique_ptr<btRigidBody> rb;
+  btRigidBody* rb = nullptr;  // lives in PhysicsModule's body pool
   std::unique_ptr<btCompoundShape> compound;
   btEmptyShape empty;
   std::vector<ColliderRec*> solids;  // compound child i is solids[i]
@@ -70,6 +71,36 @@ struct BodySlot {
   BodyRec* rec;
   uint64_t syncedVersion;
   bool kinematic;
+};
+
+// Bodies live side by side in chunks, in creation order, so that the solver's walks over them
+// stay in cache instead of hopping between the game objects allocated in between.
+class BodyPool {
+ public:
+  btRigidBody* Make(const btRigidBody::btRigidBodyConstructionInfo& info);
+  void Free(btRigidBody* rb);
+
+ private:
+  static constexpr int kChunk = 256;
+  struct alignas(16) Cell {
+    unsigned char bytes[sizeof(btRigidBody)];
+  };
+  std::vector<std::unique_ptr<Cell[]>> chunks_;
+  std::vector<Cell*> free_;
+  int usedInLast_ = kChunk;
+};
+
+// Equal colliders (a thousand identical blocks) share one Bullet shape.
+struct ShapeKey {
+  int kind;
+  float a, b, c, d;
+  bool operator<(const ShapeKey& o) const {
+    if (kind != o.kind) return kind < o.kind;
+    if (a != o.a) return a < o.a;
+    if (b != o.b) return b < o.b;
+    if (c != o.c) return c < o.c;
+    return d < o.d;
+  }
 };
 
 struct TriggerPair {
@@ -161,6 +192,10 @@ class PhysicsModule : public EngineModule {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<PairFilter> filter_;
 
+  std::shared_ptr<btCollisionShape> SharedShape(const physics_detail::ShapeKey& key);
+
+  physics_detail::BodyPool pool_;
+  std::map<physics_detail::ShapeKey, std::weak_ptr<btCollisionShape>> shapes_;
   std::vector<physics_detail::BodySlot> bodies_;
   std::vector<ColliderRec*> own_;
   std::vector<ColliderRec*> remote_;

@@ -1,0 +1,290 @@
+// The game's physics step against a raw Bullet world holding the same bodies.
+//
+// Each case drops N loose 1 x 1 x 1 blocks in stacks onto a ground slab, lets them land for one
+// second, throws them with one explosion and follows the debris for two more seconds. The
+// engine side runs through Engine::Frame (objects, components, placement sync); the raw side is
+// a bare btDiscreteDynamicsWorld with the same bodies, the same sleeping thresholds and the same
+// world settings, so the ratio is the cost of the engine around Bullet and nothing else.
+//
+// The last line printed is "physics overhead vs raw Bullet: X.XX", the worst engine / raw ratio
+// over the block counts (each side's best of its repetitions, to damp a noisy machine).
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/harness.h"
+#include "platform/physics.h"
+#include "platform/physics/physics_module.h"
+#include "platform/scene.h"
+
+namespace {
+
+constexpr float kStep = rc::Engine::kFixedStep;
+constexpr int kLandSteps = 50;    // one second of falling into piles
+constexpr int kThrownSteps = 100; // two seconds of flying debris
+constexpr int kStackHeight = 5;
+constexpr float kSpacing = 1.25f;
+constexpr float kBlast = 1250;    // the rocket blast's default strength
+constexpr float kUpwards = 3;
+constexpr float kMaxSleepSeconds = 30;
+constexpr int kSleepingSteps = 100;
+
+struct Figures {
+  double bestSecondsPerStep = 1e30;
+  double bytesPerBody = 0;
+  int awakeAtEnd = 0;
+  double checksum = 0;
+};
+std::map<int, Figures> g_engine, g_raw;
+
+struct SleepFigures {
+  double secondsToSleep = 0;
+  double secondsPerSleepingStep = 0;
+};
+SleepFigures g_engineSleep, g_rawSleep;
+
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+std::vector<btVector3> BlockPlaces(int n) {
+  int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n) / kStackHeight)));
+  float half = (columns - 1) * kSpacing * 0.5f;
+  std::vector<btVector3> out;
+  for (int i = 0; i < n; ++i) {
+    int column = i / kStackHeight, level = i % kStackHeight;
+    float x = (column % columns) * kSpacing - half, z = (column / columns) * kSpacing - half;
+    out.emplace_back(x, 0.55f + level * 1.05f, z);
+  }
+  return out;
+}
+
+float BlastRadius(int n) {
+  int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n) / kStackHeight)));
+  return columns * kSpacing;  // reaches every stack, weakest at the corners
+}
+
+// Rigidbody::AddExplosionForce's arithmetic, step for step, so that both worlds get the very
+// same pushes and stay the same simulation (the checksums below show whether they did).
+btVector3 BlastForce(const btVector3& at, float radius) {
+  rc::Vec3 com(at.x(), at.y(), at.z()), centre(0);
+  float falloff = 1.0f - glm::length(com - centre) / radius;
+  if (falloff <= 0) return btVector3(0, 0, 0);
+  rc::Vec3 dir = com - (centre - rc::Dir::up * kUpwards);
+  float len = glm::length(dir);
+  dir = len > 1e-6f ? dir / len : rc::Dir::up;
+  rc::Vec3 f = dir * (kBlast * falloff);
+  return btVector3(f.x, f.y, f.z);
+}
+
+// Sum of every body's height: equal on both sides while they simulate the same thing.
+double Checksum(btDiscreteDynamicsWorld& world) {
+  double sum = 0;
+  for (int i = 0; i < world.getNumCollisionObjects(); ++i)
+    sum += world.getCollisionObjectArray()[i]->getWorldTransform().getOrigin().y();
+  return sum;
+}
+
+// ---------------------------------------------------------------- raw Bullet
+
+struct RawWorld {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btBoxShape groundShape{btVector3(200, 0.5f, 200)};
+  btBoxShape blockShape{btVector3(0.5f, 0.5f, 0.5f)};
+  std::unique_ptr<btRigidBody> ground;
+  std::vector<std::unique_ptr<btRigidBody>> blocks;
+
+  explicit RawWorld(int n) {
+    gDeactivationTime = 0.5f;
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);
+    btRigidBody::btRigidBodyConstructionInfo gi(0, nullptr, &groundShape);
+    gi.m_startWorldTransform.setOrigin(btVector3(0, -0.5f, 0));
+    ground = std::make_unique<btRigidBody>(gi);
+    world.addRigidBody(ground.get());
+    size_t before = HeapInUse();
+    btVector3 inertia;
+    blockShape.calculateLocalInertia(1, inertia);
+    // The game's default angular drag of 0.05 per second, as Bullet damping.
+    float angularDamping = 1.0f - std::pow(1.0f - 0.05f * kStep, 1.0f / kStep);
+    for (const btVector3& p : BlockPlaces(n)) {
+      btRigidBody::btRigidBodyConstructionInfo bi(1, nullptr, &blockShape, inertia);
+      bi.m_startWorldTransform.setOrigin(p);
+      auto rb = std::make_unique<btRigidBody>(bi);
+      rb->setSleepingThresholds(1.6f, 2.5f);
+      rb->setDamping(0, angularDamping);
+      world.addRigidBody(rb.get());
+      blocks.push_back(std::move(rb));
+    }
+    bytesPerBody = static_cast<double>(HeapInUse() - before) / n;
+  }
+  ~RawWorld() {
+    for (auto& b : blocks) world.removeRigidBody(b.get());
+    world.removeRigidBody(ground.get());
+  }
+  void Step() { world.stepSimulation(kStep, 0, kStep); }
+  void Blast(float radius) {
+    for (auto& b : blocks) {
+      btVector3 f = BlastForce(b->getWorldTransform().getOrigin(), radius);
+      if (f.length2() > 0) {
+        b->applyCentralForce(f);
+        b->activate(true);
+      }
+    }
+  }
+  int Awake() const {
+    int n = 0;
+    for (auto& b : blocks) n += b->isActive() ? 1 : 0;
+    return n;
+  }
+  double Sum() { return Checksum(world); }
+  double bytesPerBody = 0;
+};
+
+// ---------------------------------------------------------------- the engine
+
+struct EngineWorld {
+  rc::Harness harness;
+  std::vector<rc::Rigidbody*> blocks;
+  double bytesPerBody = 0;
+
+  explicit EngineWorld(int n) {
+    rc::GameObject* ground = rc::CreateObject("Ground");
+    ground->SetPosition(rc::Vec3(0, -0.5f, 0));
+    ground->AddComponent<rc::BoxCollider>()->SetSize(rc::Vec3(400, 1, 400));
+    rc::PhysicsModule::Current().ApplyPending();
+    size_t before = HeapInUse();
+    for (const btVector3& p : BlockPlaces(n)) {
+      rc::GameObject* o = rc::CreateObject("Block");
+      o->SetTag("BitBlocks");
+      o->SetPosition(rc::Vec3(p.x(), p.y(), p.z()));
+      o->AddComponent<rc::BoxCollider>();
+      blocks.push_back(o->AddComponent<rc::Rigidbody>());
+    }
+    rc::PhysicsModule::Current().ApplyPending();
+    bytesPerBody = static_cast<double>(HeapInUse() - before) / n;
+    // The first frame runs the components' Start; it is no physics work of its own.
+    harness.engine().Frame(0);
+  }
+  void Step() { harness.engine().Frame(kStep); }
+  void Blast(float radius) {
+    for (rc::Rigidbody* rb : blocks) rb->AddExplosionForce(kBlast, rc::Vec3(0), radius, kUpwards);
+  }
+  int Awake() const { return rc::PhysicsModule::Current().AwakeBodyCount(); }
+  double Sum() { return Checksum(rc::PhysicsModule::Current().World()); }
+};
+
+// One run of the throw case; returns seconds per step.
+template <class World>
+double ThrowOnce(int n, Figures& f) {
+  World w(n);
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < kLandSteps; ++i) w.Step();
+  w.Blast(BlastRadius(n));
+  for (int i = 0; i < kThrownSteps; ++i) w.Step();
+  double perStep =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / (kLandSteps + kThrownSteps);
+  f.bestSecondsPerStep = std::min(f.bestSecondsPerStep, perStep);
+  f.bytesPerBody = w.bytesPerBody;
+  f.awakeAtEnd = w.Awake();
+  f.checksum = w.Sum();
+  return perStep;
+}
+
+// Raw and engine take turns, three runs each, so that a busy spell on the shared machine hits
+// both sides alike; each side keeps its best run.
+void BM_Throw(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    Figures raw, engine;
+    for (int rep = 0; rep < 3; ++rep) {
+      ThrowOnce<RawWorld>(n, raw);
+      ThrowOnce<EngineWorld>(n, engine);
+    }
+    g_raw[n] = raw;
+    g_engine[n] = engine;
+    state.counters["raw_ms_per_step"] = raw.bestSecondsPerStep * 1e3;
+    state.counters["engine_ms_per_step"] = engine.bestSecondsPerStep * 1e3;
+    state.counters["ratio"] = engine.bestSecondsPerStep / raw.bestSecondsPerStep;
+    state.counters["raw_bytes_per_body"] = raw.bytesPerBody;
+    state.counters["engine_bytes_per_body"] = engine.bytesPerBody;
+  }
+}
+
+template <class World>
+void SettleOnce(int n, SleepFigures& figures) {
+  World w(n);
+  for (int i = 0; i < kLandSteps; ++i) w.Step();
+  w.Blast(BlastRadius(n));
+  int steps = 0;
+  const int maxSteps = static_cast<int>(kMaxSleepSeconds / kStep);
+  while (w.Awake() > 0 && steps < maxSteps) {
+    w.Step();
+    ++steps;
+  }
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < kSleepingSteps; ++i) w.Step();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  figures.secondsToSleep = steps * kStep;
+  figures.secondsPerSleepingStep = seconds / kSleepingSteps;
+}
+
+// How long thrown debris takes to fall asleep (simulated seconds) and what a step costs then.
+void BM_Settle(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    SettleOnce<RawWorld>(n, g_rawSleep);
+    SettleOnce<EngineWorld>(n, g_engineSleep);
+    state.counters["raw_seconds_to_sleep"] = g_rawSleep.secondsToSleep;
+    state.counters["engine_seconds_to_sleep"] = g_engineSleep.secondsToSleep;
+    state.counters["raw_ms_per_sleeping_step"] = g_rawSleep.secondsPerSleepingStep * 1e3;
+    state.counters["engine_ms_per_sleeping_step"] = g_engineSleep.secondsPerSleepingStep * 1e3;
+  }
+}
+
+BENCHMARK(BM_Throw)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Settle)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  double worst = 0;
+  bool any = false;
+  std::printf("\nblocks  raw ms/step  engine ms/step  ratio  raw B/body  engine B/body  awake raw/engine  height sum raw/engine\n");
+  for (auto& [n, e] : g_engine) {
+    auto it = g_raw.find(n);
+    if (it == g_raw.end()) continue;
+    const Figures& r = it->second;
+    double ratio = e.bestSecondsPerStep / r.bestSecondsPerStep;
+    worst = std::max(worst, ratio);
+    any = true;
+    std::printf("%6d  %11.3f  %14.3f  %5.2f  %10.0f  %13.0f  %d/%d  %.3f/%.3f\n", n, r.bestSecondsPerStep * 1e3,
+                e.bestSecondsPerStep * 1e3, ratio, r.bytesPerBody, e.bytesPerBody, r.awakeAtEnd, e.awakeAtEnd,
+                r.checksum, e.checksum);
+  }
+  if (g_engineSleep.secondsPerSleepingStep > 0 && g_rawSleep.secondsPerSleepingStep > 0) {
+    std::printf("1000 thrown blocks asleep after: raw %.2f s, engine %.2f s; a step once asleep: raw %.3f ms, "
+                "engine %.3f ms\n",
+                g_rawSleep.secondsToSleep, g_engineSleep.secondsToSleep, g_rawSleep.secondsPerSleepingStep * 1e3,
+                g_engineSleep.secondsPerSleepingStep * 1e3);
+  }
+  if (any) std::printf("physics overhead vs raw Bullet: %.2f\n", worst);
+  else std::printf("physics overhead vs raw Bullet: n/a\n");
+  return 0;
+}
