@@ -42,7 +42,7 @@ AudioModule::~AudioModule() {
 void AudioModule::OnEngineStart(Engine& engine) {
   // A new engine is a fresh launch: nothing has muted it yet.
   g_masterVolume = 1;
-  if (!engine.Config().headless) OpenDevice(engine);
+  if (!engine.Config().headless) OpenDevice();
 }
 
 void AudioModule::OnEngineStop(Engine&) {
@@ -57,12 +57,15 @@ void AudioModule::OnEngineStop(Engine&) {
   }
 }
 
-void AudioModule::OpenDevice(Engine&) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    DebugLog(std::string("audio: no audio subsystem (") + SDL_GetError() + "); playing silently");
-    return;
+bool AudioModule::OpenDevice() {
+  if (device_) return true;
+  if (!ownsSubsystem_) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      DebugLog(std::string("audio: no audio subsystem (") + SDL_GetError() + "); playing silently");
+      return false;
+    }
+    ownsSubsystem_ = true;
   }
-  ownsSubsystem_ = true;
   SDL_AudioSpec want{};
   want.freq = Audio::kSampleRate;
   want.format = AUDIO_F32SYS;
@@ -74,9 +77,10 @@ void AudioModule::OpenDevice(Engine&) {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!device_) {
     DebugLog(std::string("audio: no audio device (") + SDL_GetError() + "); playing silently");
-    return;
+    return false;
   }
   SDL_PauseAudioDevice(device_, 0);
+  return true;
 }
 
 void AudioModule::Start(AudioSource& source, const SoundRef& sound, float volumeScale, bool oneShot) {

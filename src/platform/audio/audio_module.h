@@ -34,6 +34,10 @@ class AudioModule : public EngineModule {
   float lastPeak = 0;
   int ActiveVoices() const { return static_cast<int>(voices_.size()); }
   bool DeviceOpen() const { return device_ != 0; }
+  /// Opens the default output device; false (and silent, counted play) when there is none.
+  bool OpenDevice();
+  /// SDL's id of the open device, 0 for none.
+  uint32_t Device() const { return device_; }
 
  private:
   struct Voice {
@@ -44,7 +48,6 @@ class AudioModule : public EngineModule {
     float gain = 1;  // the sound's volume times the one-shot's scale
     bool oneShot = false;
   };
-  void OpenDevice(Engine& engine);
 
   std::vector<Voice> voices_;
   std::vector<float> mix_;
