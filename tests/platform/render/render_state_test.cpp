@@ -1,0 +1,366 @@
+// Rendering state that game code reads and writes headless: materials, cameras, fog, particles
+// and the shapes of the built-in meshes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/harness.h"
+#include "platform/render.h"
+#include "platform/random.h"
+#include "platform/render/meshes.h"
+#include "platform/scene.h"
+#include "support/content_fixture.h"
+
+namespace rc {
+namespace {
+
+using test::ContentFixture;
+
+class RenderScene : public ContentFixture {
+ protected:
+  void SetUp() override {
+    ContentFixture::SetUp();
+    Write("materials/test.json", R"({
+      "Red": {"color": [1, 0, 0, 1]},
+      "White": {"color": [1, 1, 1, 1]},
+      "Sky": {"shader": "sky", "color": [0, 0, 1, 1], "colors": {"_ColorBot": [0.5, 0.7, 1, 1]}}
+    })");
+  }
+};
+
+TEST_F(RenderScene, OwnMaterialCopyLeavesEveryoneElsesAlone) {
+  Write("scenes/First.json", R"({"objects": [
+    {"name": "A", "components": [{"type": "MeshRenderer", "materials": ["Red"]}]},
+    {"name": "B", "components": [{"type": "MeshRenderer", "materials": ["Red"]}]}
+  ]})");
+  Harness& h = Start("First");
+  auto* a = h.Get<MeshRenderer>("A");
+  auto* b = h.Get<MeshRenderer>("B");
+  ASSERT_TRUE(a && b);
+  MaterialRef red = FindMaterial("Red");
+  ASSERT_EQ(a->GetSharedMaterial(), red);
+  ASSERT_EQ(b->GetSharedMaterial(), red);
+
+  MaterialRef own = a->GetMaterial();
+  own->color = {0, 0, 1, 1};
+  EXPECT_EQ(red->color, Color(1, 0, 0, 1)) << "the shared material keeps its colour";
+  EXPECT_EQ(b->GetSharedMaterial()->color, Color(1, 0, 0, 1));
+  EXPECT_EQ(a->GetSharedMaterial(), own) << "A now draws with its copy";
+  EXPECT_EQ(a->GetMaterial(), own) << "one copy per renderer, not one per call";
+
+  // A shared material put back in the slot is not ours to change: the next request copies it.
+  a->SetMaterial(red);
+  EXPECT_FALSE(a->OwnsMaterial(0));
+  MaterialRef again = a->GetMaterial();
+  EXPECT_NE(again, red);
+  EXPECT_EQ(again->color, Color(1, 0, 0, 1));
+}
+
+TEST_F(RenderScene, MaterialListIsCopiedOrReplacedSlotBySlot) {
+  Write("scenes/First.json", R"({"objects": [
+    {"name": "House", "components": [{"type": "MeshRenderer", "mesh": "house", "materials": ["Red", "White"]}]}
+  ]})");
+  Harness& h = Start("First");
+  auto* r = h.Get<MeshRenderer>("House");
+  ASSERT_NE(r, nullptr);
+  MaterialRef red = FindMaterial("Red"), white = FindMaterial("White");
+
+  // Fetch the list, replace a slot, write it back: the other slot is untouched.
+  std::vector<MaterialRef> list = r->GetSharedMaterials();
+  list[0] = white;
+  r->SetMaterials(list);
+  EXPECT_EQ(r->GetSharedMaterials()[0], white);
+  EXPECT_EQ(r->GetSharedMaterials()[1], white);
+
+  r->SetMaterials({red, white});
+  std::vector<MaterialRef> own = r->GetMaterials();
+  ASSERT_EQ(own.size(), 2u);
+  own[0]->color = {0, 1, 0, 1};
+  own[1]->color = {0, 1, 0, 1};
+  EXPECT_EQ(red->color, Color(1, 0, 0, 1));
+  EXPECT_EQ(white->color, Color(1, 1, 1, 1));
+  EXPECT_TRUE(r->OwnsMaterial(0) && r->OwnsMaterial(1));
+}
+
+TEST(MeshRendererMaterials, EmptySlotGivesAWhiteMaterialOfItsOwn) {
+  Harness h;
+  auto* r = CreateObject("Bare")->AddComponent<MeshRenderer>();
+  MaterialRef m = r->GetMaterial();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->color, Color(1, 1, 1, 1));
+  EXPECT_EQ(r->GetSharedMaterial(), m);
+}
+
+TEST_F(RenderScene, SceneDataSetsCameraFogAndSky) {
+  Write("scenes/First.json", R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera", "components": [
+      {"type": "Camera", "fieldOfView": 45, "backgroundColor": [0.1, 0.2, 0.3, 1], "farClipPlane": 500}]},
+    {"name": "Settings", "components": [
+      {"type": "RenderSettings", "fog": true, "fogColor": [0.9, 0.8, 0.7, 1], "fogMode": "exp2", "fogDensity": 0.02}]},
+    {"name": "TheSky", "components": [{"type": "MeshRenderer", "mesh": "cylinder", "materials": ["Sky"]}]}
+  ]})");
+  Write("scenes/Second.json", R"({"objects": [{"name": "Empty"}]})");
+  Harness& h = Start("First");
+  Camera* cam = Camera::Main();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_FLOAT_EQ(cam->fieldOfView, 45);
+  EXPECT_EQ(cam->backgroundColor, Color(0.1f, 0.2f, 0.3f, 1));
+  EXPECT_FLOAT_EQ(cam->farClipPlane, 500);
+  EXPECT_TRUE(Render::Settings().enabled);
+  EXPECT_EQ(Render::Settings().mode, 2);
+  EXPECT_EQ(Render::FogColor(), Color(0.9f, 0.8f, 0.7f, 1));
+  EXPECT_EQ(h.Get<MeshRenderer>("TheSky")->GetSharedMaterial()->GetColor("_ColorBot"), Color(0.5f, 0.7f, 1, 1));
+
+  // What a sky chooser does at the start of a level.
+  Render::SetFogColor({0.2f, 0.4f, 0.6f, 1});
+  EXPECT_EQ(Render::FogColor(), Color(0.2f, 0.4f, 0.6f, 1));
+
+  // The next scene has no settings of its own: no fog carried over.
+  ASSERT_TRUE(h.LoadScene("Second"));
+  EXPECT_FALSE(Render::Settings().enabled);
+  EXPECT_EQ(Camera::Main(), nullptr);
+}
+
+TEST_F(RenderScene, UnknownFogModeIsReportedAndFallsBackToLinear) {
+  Write("scenes/First.json", R"({"objects": [
+    {"name": "Settings", "components": [{"type": "RenderSettings", "fog": true, "fogMode": "thick"}]}
+  ]})");
+  Harness& h = Start("First");
+  ASSERT_EQ(h.engine().Errors().size(), 1u);
+  EXPECT_NE(h.engine().Errors()[0].find("thick"), std::string::npos);
+  EXPECT_EQ(Render::Settings().mode, 0);
+}
+
+// --- cameras
+
+class CameraMath : public ::testing::Test {
+ protected:
+  Camera* Make(Vec3 pos, Vec3 euler, float fov = 60) {
+    GameObject* o = CreateObject("Cam");
+    o->SetPosition(pos);
+    o->SetEulerAngles(euler);
+    auto* c = o->AddComponent<Camera>();
+    c->fieldOfView = fov;
+    return c;
+  }
+  Harness h_;
+  const Vec2 screen_{540, 960};
+};
+
+TEST_F(CameraMath, WorldPointsLandWhereTheViewShowsThem) {
+  struct Case {
+    const char* what;
+    Vec3 euler, point;
+    int sx, sy;  // -1 left/below centre, 0 at centre, 1 right/above
+  };
+  const Case cases[] = {
+      {"straight ahead", {0, 0, 0}, {0, 0, 10}, 0, 0},
+      {"to the right", {0, 0, 0}, {3, 0, 10}, 1, 0},
+      {"above", {0, 0, 0}, {0, 3, 10}, 0, 1},
+      {"left and below", {0, 0, 0}, {-2, -2, 10}, -1, -1},
+      {"turned right (yaw 90) looks along +X", {0, 90, 0}, {10, 0, 0}, 0, 0},
+      {"turned right, +Z is now on the left", {0, 90, 0}, {10, 0, 3}, -1, 0},
+      {"pitched down 90 looks at the ground", {90, 0, 0}, {0, -10, 0}, 0, 0},
+      {"pitched down, +Z is up the screen", {90, 0, 0}, {0, -10, 3}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    Camera* cam = Make({0, 0, 0}, c.euler);
+    Vec3 s = cam->WorldToScreenPoint(c.point, screen_);
+    auto side = [](float v, float mid) { return std::abs(v - mid) < 1 ? 0 : (v > mid ? 1 : -1); };
+    EXPECT_EQ(side(s.x, 270), c.sx) << c.what << " x=" << s.x;
+    EXPECT_EQ(side(s.y, 480), c.sy) << c.what << " y=" << s.y;
+    EXPECT_GT(s.z, 0) << c.what;
+    Destroy(&cam->Owner());
+    h_.Frame();
+  }
+}
+
+TEST_F(CameraMath, NarrowFieldOfViewMagnifiesAndBehindIsNegative) {
+  Camera* cam = Make({0, 0, 0}, {0, 0, 0}, 70);
+  const Vec3 p(0, 2, 10);
+  float wide = cam->WorldToScreenPoint(p, screen_).y - 480;
+  cam->fieldOfView = 45;
+  float narrow = cam->WorldToScreenPoint(p, screen_).y - 480;
+  EXPECT_NEAR(narrow / wide, std::tan(glm::radians(35.0f)) / std::tan(glm::radians(22.5f)), 1e-3);
+  EXPECT_FLOAT_EQ(cam->WorldToScreenPoint(p, screen_).z, 10);
+  EXPECT_LT(cam->WorldToScreenPoint({0, 0, -5}, screen_).z, 0);
+}
+
+TEST_F(CameraMath, MainIsTheTaggedCameraWhileItIsEnabled) {
+  Camera* low = Make({0, 0, 0}, {0, 0, 0});
+  low->depth = -5;
+  Camera* tagged = Make({0, 0, 0}, {0, 0, 0});
+  tagged->depth = 3;
+  EXPECT_EQ(Camera::Main(), low) << "untagged: the lowest depth";
+  tagged->Owner().SetTag("MainCamera");
+  EXPECT_EQ(Camera::Main(), tagged);
+  tagged->SetEnabled(false);
+  EXPECT_EQ(Camera::Main(), low);
+  tagged->SetEnabled(true);
+  tagged->Owner().SetActive(false);
+  EXPECT_EQ(Camera::Main(), low);
+}
+
+// --- particles
+
+class Particles : public ::testing::Test {
+ protected:
+  ParticleSystem* Make(Vec3 at = Vec3(0)) {
+    GameObject* o = CreateObject("Fx");
+    o->SetPosition(at);
+    return o->AddComponent<ParticleSystem>();
+  }
+  Harness h_;
+};
+
+TEST_F(Particles, BurstLivesItsLifetimeThenIsGone) {
+  ParticleSystem* ps = Make({1, 2, 3});
+  ps->burstCount = 40;
+  ps->lifetime = 0.5f;
+  ps->Play();
+  EXPECT_EQ(ps->ParticleCount(), 40);
+  for (const auto& p : ps->Particles()) EXPECT_EQ(p.position, Vec3(1, 2, 3));
+  h_.Seconds(0.2f);
+  EXPECT_EQ(ps->ParticleCount(), 40) << "none lives less than 70 % of its lifetime";
+  for (const auto& p : ps->Particles()) EXPECT_GT(Distance(p.position, Vec3(1, 2, 3)), 0);
+  h_.Seconds(0.4f);
+  EXPECT_EQ(ps->ParticleCount(), 0);
+}
+
+TEST_F(Particles, EmissionRespectsRateDurationAndCap) {
+  ParticleSystem* ps = Make();
+  ps->burstCount = 0;
+  ps->rate = 30;
+  ps->lifetime = 10;
+  ps->duration = 1;
+  ps->Play();
+  h_.Seconds(2);
+  EXPECT_FALSE(ps->IsPlaying()) << "stops after its duration";
+  EXPECT_NEAR(ps->ParticleCount(), 30, 2) << "30 per second for one second";
+
+  ps->maxParticles = 50;
+  ps->Emit(100);
+  EXPECT_EQ(ps->ParticleCount(), 50);
+  ps->Clear();
+  EXPECT_EQ(ps->ParticleCount(), 0);
+}
+
+TEST_F(Particles, GravityPullsDownAndColourFadesOverLife) {
+  ParticleSystem* ps = Make();
+  ps->speed = 0;
+  ps->drag = 0;
+  ps->gravity = 10;
+  ps->lifetime = 2;
+  ps->startColor = {1, 1, 1, 1};
+  ps->endColor = {1, 1, 1, 0};
+  ps->Emit(1);
+  ps->Simulate(1);
+  ASSERT_EQ(ps->ParticleCount(), 1);
+  const auto& p = ps->Particles()[0];
+  EXPECT_NEAR(p.velocity.y, -10, 1e-4);
+  EXPECT_LT(p.position.y, -4);
+  EXPECT_LT(ps->ColorAt(p).a, 0.8f);
+  EXPECT_GT(ps->ColorAt(p).a, 0.2f);
+}
+
+TEST(ParticleReplay, SameSceneThrowsTheSameSparksAndLeavesTheGameRandomAlone) {
+  auto run = [] {
+    Harness h;
+    CreateObject("Before");
+    auto* ps = CreateObject("Fx")->AddComponent<ParticleSystem>();
+    ps->burstCount = 5;
+    ps->Play();
+    h.Frames(10);
+    std::vector<Vec3> out;
+    for (const auto& p : ps->Particles()) out.push_back(p.position);
+    out.push_back(Vec3(Random::Value(), 0, 0));
+    return out;
+  };
+  auto first = run();
+  auto second = run();
+  EXPECT_EQ(first, second);
+  Harness fresh;
+  EXPECT_EQ(first.back().x, Random::Value()) << "particles draw from their own numbers";
+}
+
+// --- meshes
+
+TEST(BuiltinMeshes, EveryMeshIsWellFormedAndSized) {
+  using render::MeshKind;
+  struct Case {
+    MeshKind kind;
+    size_t slots;
+    Vec3 min, max;
+  };
+  const Case cases[] = {
+      {MeshKind::Box, 1, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+      {MeshKind::Sphere, 1, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+      {MeshKind::Cylinder, 1, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+      {MeshKind::Capsule, 1, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+      {MeshKind::Plane, 1, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
+      {MeshKind::Quad, 1, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
+      {MeshKind::Cone, 1, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+      {MeshKind::House, 2, {-0.56f, -0.5f, -0.56f}, {0.56f, 0.88f, 0.56f}},
+      {MeshKind::Tree, 2, {-0.6f, 0, -0.6f}, {0.6f, 2, 0.6f}},
+  };
+  for (const Case& c : cases) {
+    const render::MeshData& m = render::BuiltinMesh(c.kind);
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    ASSERT_EQ(m.subMeshes.size(), c.slots);
+    ASSERT_EQ(m.indices.size() % 3, 0u);
+    size_t covered = 0;
+    for (const auto& s : m.subMeshes) {
+      EXPECT_EQ(s.firstIndex, covered) << "slots follow each other";
+      EXPECT_GT(s.indexCount, 0u);
+      covered += s.indexCount;
+    }
+    EXPECT_EQ(covered, m.indices.size());
+    for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+    for (const auto& v : m.vertices) EXPECT_NEAR(glm::length(v.normal), 1, 1e-4);
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_NEAR(m.boundsMin[a], c.min[a], 0.011f);
+      EXPECT_NEAR(m.boundsMax[a], c.max[a], 0.011f);
+    }
+  }
+}
+
+TEST(BuiltinMeshes, FrontFacesPointOutwards) {
+  // In a left-handed world a front face runs counter-clockwise seen from outside, so
+  // (b - a) x (c - a) points inwards. Checked against the direction away from the centre of
+  // the convex shapes (and the facing of the flat ones), not against the vertex normals.
+  using render::MeshKind;
+  struct Case {
+    MeshKind kind;
+    bool convex;
+    Vec3 facing;
+  };
+  const Case cases[] = {{MeshKind::Box, true, {}},      {MeshKind::Sphere, true, {}},
+                        {MeshKind::Cylinder, true, {}}, {MeshKind::Capsule, true, {}},
+                        {MeshKind::Cone, true, {}},     {MeshKind::Plane, false, {0, 1, 0}},
+                        {MeshKind::Quad, false, {0, 0, -1}}};
+  for (const Case& c : cases) {
+    const render::MeshData& m = render::BuiltinMesh(c.kind);
+    int wrong = 0, checked = 0;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+      Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
+           d = m.vertices[m.indices[t + 2]].position;
+      Vec3 out = -glm::cross(b - a, d - a);
+      if (glm::length(out) < 1e-7f) continue;  // a sliver at a pole
+      Vec3 expected = c.convex ? (a + b + d) / 3.0f : c.facing;
+      ++checked;
+      if (glm::dot(out, expected) <= 0) ++wrong;
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(wrong, 0) << "mesh kind " << static_cast<int>(c.kind);
+  }
+}
+
+TEST(BuiltinMeshes, NamesMapToKinds) {
+  EXPECT_EQ(render::MeshKindOf("box"), render::MeshKind::Box);
+  EXPECT_EQ(render::MeshKindOf("tree"), render::MeshKind::Tree);
+  EXPECT_EQ(render::MeshKindOf("Box"), render::MeshKind::Count) << "names are exact";
+  EXPECT_EQ(render::MeshKindOf(""), render::MeshKind::Count);
+}
+
+}  // namespace
+}  // namespace rc
