@@ -345,7 +345,9 @@ void GlRenderer::Collect(Engine& engine, RenderModule& module, const View& v) {
     }
     BatchKey key{MeshKind::Quad, 0, kSprite, false, tex};
     float depth = glm::dot(o.Position() - v.position, v.forward);
-    sorted_.push_back({key, depth, Instance{model, r->sprite->color * r->color, Vec4(0, 0, static_cast<float>(shape), 0)}});
+    // Generated artwork already carries the sprite's own colour; only the bare shape needs it.
+    Color tint = tex ? r->color : r->sprite->color * r->color;
+    sorted_.push_back({key, depth, Instance{model, tint, Vec4(0, 0, static_cast<float>(shape), 0)}});
   }
 
   // Back to front; equal depths keep a stable order so overlapping glass does not flicker.

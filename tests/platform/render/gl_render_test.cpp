@@ -219,6 +219,32 @@ TEST_F(GlRender, SkyShowsItsGradientWithoutFog) {
   EXPECT_EQ(CountNear(px, {255, 0, 255}, 20), 0) << "no fog on the sky";
 }
 
+TEST_F(GlRender, BillboardSpritesFaceTheCameraWhateverTheirObjectDoes) {
+  MakeCamera({0, 0, -10}, {0, 0, 0}, Colors::black);
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = "TestDisc";
+  sprite->kind = "rect";
+  sprite->color = {0, 1, 0, 1};
+  sprite->width = sprite->height = 32;
+  struct Case {
+    bool billboard;
+    bool seen;
+  };
+  for (Case c : {Case{true, true}, Case{false, false}}) {
+    GameObject* o = engine().CreateObject("Sprite");
+    o->SetEulerAngles({0, 90, 0});  // edge-on to the camera
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->sprite = sprite;
+    r->size = {3, 3};
+    r->billboard = c.billboard;
+    int green = CountNear(Draw(), {0, 255, 0}, 40);
+    if (c.seen) EXPECT_GT(green, 1000) << "a billboard turns to the camera";
+    else EXPECT_LT(green, 50) << "a flat sprite seen edge-on all but vanishes";
+    Destroy(o);
+    harness_->Frame();
+  }
+}
+
 TEST_F(GlRender, UiQuadsDrawOverTheSceneInScreenPixels) {
   MakeCamera({0, 0, 0}, {0, 0, 0}, Colors::black);
   // Screen pixels of the engine (540 x 960): the left half, bottom quarter.
