@@ -58,16 +58,17 @@ void Note(std::vector<float>& out, float start, float hz, float decay, float lev
 
 void Launch(std::vector<float>& out, float len, float pitch) {
   // A whoosh: noise whose brightness rises and falls, over a low tone sliding down.
+  // Two filter poles keep the hiss out: it should sound like air, not static.
   Noise n;
-  LowPass lp;
+  LowPass lp1, lp2;
   Osc tone;
   for (size_t i = 0; i < out.size(); ++i) {
     float t = static_cast<float>(i) / kRate;
     float u = t / len;
-    float cutoff = pitch * (400.0f + 2600.0f * std::sin(3.14159265f * std::min(u * 1.4f, 1.0f)));
+    float cutoff = pitch * (300.0f + 1300.0f * std::sin(3.14159265f * std::min(u * 1.4f, 1.0f)));
     float env = Attack(t, 0.03f) * std::exp(-3.0f * u);
     float hz = pitch * (320.0f - 170.0f * u);
-    out[i] = env * (1.4f * lp.Run(n.Next(), cutoff) + 0.25f * tone.Run(hz));
+    out[i] = env * (2.5f * lp2.Run(lp1.Run(n.Next(), cutoff), cutoff) + 0.25f * tone.Run(hz));
   }
 }
 
