@@ -117,6 +117,7 @@ void PhysicsModule::IgnoreLayerCollision(int a, int b, bool ignore) {
   assert(a >= 0 && a < 32 && b >= 0 && b < 32);
   a &= 31;
   b &= 31;
+  if (LayersCollide(a, b) == !ignore) return;
   if (ignore) {
     layerMatrix_[a] &= ~(1u << b);
     layerMatrix_[b] &= ~(1u << a);
@@ -124,8 +125,9 @@ void PhysicsModule::IgnoreLayerCollision(int a, int b, bool ignore) {
     layerMatrix_[a] |= 1u << b;
     layerMatrix_[b] |= 1u << a;
   }
-  // Existing pairs were admitted under the old matrix: drop them so the broadphase asks again.
-  if (world_) {
+  if (!world_) return;
+  if (ignore) {
+    // Pairs admitted under the old matrix would live on in the cache: drop them now.
     btOverlappingPairCache* cache = world_->getPairCache();
     btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
     for (int i = pairs.size() - 1; i >= 0; --i) {
@@ -133,11 +135,10 @@ void PhysicsModule::IgnoreLayerCollision(int a, int b, bool ignore) {
       if (!filter_->needBroadphaseCollision(p.m_pProxy0, p.m_pProxy1))
         cache->removeOverlappingPair(p.m_pProxy0, p.m_pProxy1, dispatcher_.get());
     }
-    // Pairs that the old matrix refused are found again once the shapes move; wake everything
-    // so that they do.
-    for (auto& s : bodies_)
-      if (!s.kinematic) s.rb->activate(true);
   }
+  // Pairs refused before are offered again once their shapes move: wake the bodies so they do.
+  for (auto& s : bodies_)
+    if (!s.kinematic) s.rb->activate(true);
 }
 
 bool PhysicsModule::GetIgnoreLayerCollision(int a, int b) const { return !LayersCollide(a, b); }
@@ -909,11 +910,24 @@ void FillHit(RaycastHit* hit, Collider* c, const btVector3& point, const btVecto
 
 }  // namespace
 
+float PhysicsModule::ReachInsideWorld(Vec3 origin) const {
+  // An unlimited ray is cut where the world's shapes end: a segment a million units long would
+  // cost the narrowphase its float precision near the origin, where the hits are.
+  btVector3 lo, hi;
+  broadphase_->getBroadphaseAabb(lo, hi);
+  btVector3 o = ToBt(origin);
+  btVector3 far(std::max(std::fabs(o.x() - lo.x()), std::fabs(hi.x() - o.x())),
+                std::max(std::fabs(o.y() - lo.y()), std::fabs(hi.y() - o.y())),
+                std::max(std::fabs(o.z() - lo.z()), std::fabs(hi.z() - o.z())));
+  float reach = far.length() + 1;
+  return std::isfinite(reach) ? std::min(reach, kMaxRay) : kMaxRay;
+}
+
 bool PhysicsModule::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, int layerMask) {
   float len = glm::length(direction);
   if (!(len > 1e-12f) || !(maxDistance > 0)) return false;
   ApplyPending();
-  float reach = std::min(maxDistance, kMaxRay);
+  float reach = std::min(maxDistance, ReachInsideWorld(origin));
   btVector3 from = ToBt(origin), to = ToBt(origin + direction / len * reach);
   RayQuery q(from, to);
   q.module = this;
@@ -930,7 +944,7 @@ bool PhysicsModule::SphereCast(Vec3 origin, float radius, Vec3 direction, float 
   float len = glm::length(direction);
   if (!(len > 1e-12f) || !(maxDistance > 0)) return false;
   ApplyPending();
-  float reach = std::min(maxDistance, kMaxRay);
+  float reach = std::min(maxDistance, ReachInsideWorld(origin) + radius);
   btSphereShape ball(std::max(radius, 1e-4f));
   btTransform from(btQuaternion::getIdentity(), ToBt(origin));
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + direction / len * reach));

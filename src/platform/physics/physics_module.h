@@ -184,6 +184,7 @@ class PhysicsModule : public EngineModule {
   void ForgetPairsOf(Collider* c);
   BodyRec* NearestBody(GameObject* obj) const;
   void MarkBodyDirty(BodyRec* b);
+  float ReachInsideWorld(Vec3 origin) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
