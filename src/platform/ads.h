@@ -187,6 +187,9 @@ struct FormatScript {
 struct Script {
   int initFrames = 1;
   float initSeconds = 0.3f;
+  /// Headless: put the on-screen panels up too, so a test can press their close button. The
+  /// window always has them.
+  bool panels = false;
   FormatScript banner, interstitial, rewarded;
   FormatScript& For(Format f) { return f == Format::Banner ? banner : f == Format::Interstitial ? interstitial : rewarded; }
 };
@@ -211,7 +214,8 @@ const Counters& Stats();
 bool FullScreenAdOpen();
 /// A banner is on screen.
 bool BannerVisible();
-/// Ends the open full-screen advert as its close button would (before a reward: none is paid).
+/// Ends the open full-screen advert as its close button ("AdCloseButton") does: before the
+/// reward, none is paid.
 void CloseOpenAd();
 
 }  // namespace rc::Ads

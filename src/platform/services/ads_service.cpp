@@ -1,5 +1,7 @@
 // The local ad network: loads take a scripted time, full-screen adverts are presented one at
 // a time, and every event is queued and handed out from the pre-update hook on the main thread.
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <memory>
 #include <string>
@@ -8,7 +10,9 @@
 
 #include "platform/ads.h"
 #include "platform/engine.h"
-#include "platform/services/ads_screen.h"
+#include "platform/services/panels.h"
+#include "platform/text.h"
+#include "platform/ui.h"
 #include "platform/services/jsonl.h"
 
 namespace rc::Ads {
@@ -43,6 +47,8 @@ struct AdRecord {
   float openSeconds = 0;
   bool rewardPaid = false;
   bool closeRequested = false;
+
+  Ref<GameObject> panel;  // the banner's strip on screen
 
   std::function<void()> onLoaded, onOpening, onClosed;
   std::function<void(const std::string&)> onFailedToLoad, onFailedToShow;
@@ -80,8 +86,8 @@ struct Event {
 
 class AdsService final : public EngineModule {
  public:
-  // After the UI module, so the advert panels are drawn over the game's interface.
-  int Order() const override { return 100; }
+  // After the UI module, so that a close button clicked this frame is seen in the same frame.
+  int Order() const override { return 120; }
 
   void OnEngineStart(Engine& e) override {
     engine_ = &e;
@@ -106,21 +112,7 @@ class AdsService final : public EngineModule {
     AdvanceLoads(e);
     AdvancePresentation(e);
     Deliver();
-  }
-
-  void OnFrameEnd(Engine& e) override {
-    if (e.Config().headless) return;
-    screen::Frame view;
-    for (auto& w : banners_)
-      if (auto b = w.lock(); b && b->visible) view.banners.push_back({b->size, b->position == AdPosition::Top});
-    if (current_) {
-      view.fullScreen = true;
-      view.rewarded = current_->format == Format::Rewarded;
-      float left = current_->showSeconds - current_->openSeconds;
-      view.secondsLeft = view.rewarded && !current_->rewardPaid ? (left > 0 ? left : 0) : -1;
-    }
-    if (mediationOpen_) view.mediation = MediationTestListing();
-    screen::Draw(e, view);
+    RefreshMediationText();
   }
 
   // --- initialisation
@@ -215,6 +207,7 @@ class AdsService final : public EngineModule {
     if (r->format == Format::Banner && r->visible) {
       r->visible = false;
       Log(Line("banner_removed", *r));
+      if (engine_ && r->panel) engine_->Destroy(r->panel.Get(), 0);
     }
   }
 
@@ -230,6 +223,7 @@ class AdsService final : public EngineModule {
 
   // --- mediation test screen
   void OpenMediation() {
+    if (engine_ && Panels(*engine_) && !mediationPanel_) BuildMediation(*engine_);
     mediationOpen_ = true;
     nlohmann::json rows = nlohmann::json::array();
     for (auto& u : units_)
@@ -237,7 +231,35 @@ class AdsService final : public EngineModule {
                       {"loads", u.loads}, {"shows", u.shows}, {"lastError", u.lastError}});
     Log({{"event", "mediation_test_screen"}, {"units", rows}});
   }
-  void CloseMediation() { mediationOpen_ = false; }
+  void CloseMediation() {
+    mediationOpen_ = false;
+    if (GameObject* p = mediationPanel_.Get(); p && engine_) engine_->Destroy(p, 0);
+    mediationPanel_.Reset();
+  }
+
+  void BuildMediation(Engine& e) {
+    GameObject* root = services::MakePanelCanvas(e, "MediationTestScreen", 20);
+    GameObject* back = services::MakeRect(e, root, "MediationBackground", {0, 0}, {1, 1}, {0, 0}, {0.1f, 0.1f, 0.1f, 1});
+    GameObject* body = services::MakeRect(e, back, "MediationList", {0.05f, 0.1f}, {0.95f, 0.88f}, {0, 0}, {0, 0, 0, 0});
+    mediationText_ = services::MakeLabel(e, body, "", 36)->SelfRef<Text>();
+    mediationText_->alignment = "UpperLeft";
+    mediationText_->bold = false;
+    GameObject* title = services::MakeRect(e, back, "MediationTitle", {0.05f, 0.9f}, {0.8f, 0.98f}, {0, 0}, {0, 0, 0, 0});
+    services::MakeLabel(e, title, "Ad units", 64);
+    services::MakeButton(e, back, "MediationCloseButton", "X", {0.84f, 0.92f}, {0.97f, 0.98f}, {0.75f, 0.2f, 0.2f, 1},
+                         [this] { CloseMediation(); });
+    mediationPanel_ = root->SelfRef();
+  }
+
+  void RefreshMediationText() {
+    Text* t = mediationText_.Get();
+    if (!t) return;
+    std::string s;
+    for (auto& u : units_)
+      s += std::string(FormatName(u.format)) + "  " + u.adUnitId + "\n    " + u.state + ", loads " + rc::Format::FromInt(u.loads) +
+           ", shows " + rc::Format::FromInt(u.shows) + (u.lastError.empty() ? "" : ", " + u.lastError) + "\n";
+    t->SetText(s.empty() ? "No ad unit used yet" : s);
+  }
   bool MediationOpen() const { return mediationOpen_; }
   const std::vector<AdUnitStatus>& Units() const { return units_; }
 
@@ -269,7 +291,10 @@ class AdsService final : public EngineModule {
       }
       if (r->willFill) {
         r->state = RecState::Loaded;
-        if (r->format == Format::Banner) r->visible = true;
+        if (r->format == Format::Banner) {
+          r->visible = true;
+          if (Panels(e)) BuildBanner(e, *r);
+        }
         Unit(*r).state = "loaded";
         events_.push_back({Ev::Loaded, r, "", {}});
       } else {
@@ -283,14 +308,9 @@ class AdsService final : public EngineModule {
   }
 
   void AdvancePresentation(Engine& e) {
-    if (!e.Config().headless && current_) {
-      Vec2 cmin, cmax, at = e.Input().pos;
-      screen::CloseButtonRect(e.Config().screenWidth, e.Config().screenHeight, cmin, cmax);
-      bool onClose = at.x >= cmin.x && at.x <= cmax.x && at.y >= cmin.y && at.y <= cmax.y;
-      if ((e.Input().down && onClose) || e.Input().keysDown.count("escape")) current_->closeRequested = true;
-    }
+    if (current_ && !e.Config().headless && e.Input().keysDown.count("escape")) current_->closeRequested = true;
     if (!current_) {
-      OpenNext();
+      OpenNext(e);
       return;
     }
     AdRecord& r = *current_;
@@ -310,18 +330,25 @@ class AdsService final : public EngineModule {
       ++stats_.rewardsEarned;
       events_.push_back({Ev::Reward, current_, "", {}});
     }
+    if (Text* t = countdown_.Get()) {
+      float left = headless ? (r.showFrames - r.openFrames) * (1.0f / 60.0f) : r.showSeconds - r.openSeconds;
+      t->SetText(r.rewardPaid ? "Reward earned" : "Reward in " + rc::Format::FromInt(static_cast<int>(std::ceil(std::max(0.0f, left)))));
+    }
     if (close) {
+      if (GameObject* p = panel_.Get()) e.Destroy(p, 0);
+      panel_.Reset();
+      countdown_.Reset();
       r.state = RecState::Shown;
       Unit(r).state = "shown";
       events_.push_back({Ev::Closed, current_, "", {}});
       current_.reset();
       // The next advert opens in the same frame, so the game never runs a frame between two
       // adverts with its time scale back at 1.
-      OpenNext();
+      OpenNext(e);
     }
   }
 
-  void OpenNext() {
+  void OpenNext(Engine& e) {
     if (presentQueue_.empty()) return;
     current_ = presentQueue_.front();
     presentQueue_.pop_front();
@@ -331,7 +358,42 @@ class AdsService final : public EngineModule {
     ++stats_.opened[static_cast<int>(current_->format)];
     Unit(*current_).state = "showing";
     events_.push_back({Ev::Opening, current_, "", {}});
+    if (Panels(e)) BuildFullScreen(e, *current_);
   }
+
+  bool Panels(const Engine& e) const { return !e.Config().headless || script_.panels; }
+
+  void BuildBanner(Engine& e, AdRecord& r) {
+    // Banner sizes are in density-independent points; the layout is 1080 pixels wide, three
+    // pixels to the point on a 360-point phone.
+    GameObject* root = services::MakePanelCanvas(e, "AdBanner", 0);
+    bool top = r.position == AdPosition::Top;
+    GameObject* strip = services::MakeRect(e, root, "AdBannerStrip", {0.5f, top ? 1.0f : 0.0f}, {0.5f, top ? 1.0f : 0.0f},
+                                           {r.size.width * 3.0f, r.size.height * 3.0f}, {0.98f, 0.8f, 0.25f, 1});
+    strip->GetComponent<RectTransform>()->pivot = {0.5f, top ? 1.0f : 0.0f};
+    services::MakeLabel(e, strip, IsTestUnit(r.adUnit) ? "Test advert" : "Advert", 48, {0.1f, 0.1f, 0.15f, 1});
+    r.panel = root->SelfRef();
+  }
+
+  void BuildFullScreen(Engine& e, AdRecord& r) {
+    bool rewarded = r.format == Format::Rewarded;
+    GameObject* root = services::MakePanelCanvas(e, "AdPanel", 10);
+    GameObject* back = services::MakeRect(e, root, "AdBackground", {0, 0}, {1, 1}, {0, 0}, {0.07f, 0.07f, 0.11f, 1});
+    GameObject* card = services::MakeRect(e, back, "AdCard", {0.1f, 0.3f}, {0.9f, 0.7f}, {0, 0},
+                                          rewarded ? Color{0.2f, 0.6f, 0.35f, 1} : Color{0.25f, 0.4f, 0.85f, 1});
+    std::string title = rewarded ? "Rewarded video" : "Advert";
+    if (IsTestUnit(r.adUnit)) title = "Test " + std::string(rewarded ? "rewarded video" : "advert");
+    services::MakeLabel(e, card, title, 80);
+    if (rewarded) {
+      GameObject* clock = services::MakeRect(e, back, "AdCountdown", {0.2f, 0.72f}, {0.8f, 0.8f}, {0, 0}, {0, 0, 0, 0});
+      countdown_ = services::MakeLabel(e, clock, "", 64)->SelfRef<Text>();
+    }
+    services::MakeButton(e, back, "AdCloseButton", "X", {0.84f, 0.92f}, {0.97f, 0.98f}, {0.75f, 0.2f, 0.2f, 1},
+                         [this] { CloseOpen(); });
+    panel_ = root->SelfRef();
+  }
+
+  static bool IsTestUnit(const std::string& unit) { return unit.rfind("rubble-test/", 0) == 0; }
 
   void Deliver() {
     // Handlers may queue more events (a closed advert starts a load); those wait for the next
@@ -420,11 +482,15 @@ class AdsService final : public EngineModule {
   std::vector<std::shared_ptr<AdRecord>> loading_;
   std::deque<std::shared_ptr<AdRecord>> presentQueue_;
   std::shared_ptr<AdRecord> current_;
+  Ref<GameObject> panel_;
+  Ref<Text> countdown_;
   std::vector<std::weak_ptr<AdRecord>> banners_;
   std::vector<Event> events_;
 
   std::vector<AdUnitStatus> units_;
   bool mediationOpen_ = false;
+  Ref<GameObject> mediationPanel_;
+  Ref<Text> mediationText_;
 };
 
 RC_ENGINE_MODULE(AdsService)

@@ -12,6 +12,7 @@
 
 #include "platform/ads.h"
 #include "platform/harness.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -237,6 +238,43 @@ TEST_F(AdNetworkTest, MediationScreenListsEveryUnitWithItsState) {
   EXPECT_EQ(rows[1].state, "failed");
   EXPECT_EQ(rows[1].lastError, "no fill");
   EXPECT_EQ(Log().back()["units"].size(), 2u);
+}
+
+TEST_F(AdNetworkTest, PanelCloseButtonEndsARewardedVideoEarlyAndTakesThePanelAway) {
+  rc::Ads::Scripted().panels = true;
+  rc::Ads::Scripted().rewarded.showFrames = 600;
+  auto ad = Rewarded();
+  ad->LoadAd(rc::Ads::AdRequest());
+  ASSERT_TRUE(h->RunUntil([&] { return ad->IsLoaded(); }, 10));
+  ad->Show();
+  h->Frames(2);
+  ASSERT_NE(h->Find("AdPanel"), nullptr);
+  auto* countdown = h->Find("AdCountdown")->GetComponentInChildren<rc::Text>();
+  ASSERT_NE(countdown, nullptr);
+  EXPECT_EQ(countdown->GetText(), "Reward in 10");
+
+  ASSERT_TRUE(h->ClickButton("AdCloseButton"));
+  h->Frames(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "closed"}));
+  EXPECT_FALSE(rc::Ads::FullScreenAdOpen());
+  EXPECT_EQ(h->Find("AdPanel"), nullptr);
+}
+
+TEST_F(AdNetworkTest, MediationScreenPanelListsUnitsAndClosesWithItsButton) {
+  rc::Ads::Scripted().panels = true;
+  auto ad = Rewarded();
+  ad->LoadAd(rc::Ads::AdRequest());
+  h->Frames(3);
+  rc::Ads::OpenMediationTestScreen();
+  h->Frame();
+  auto* list = h->Find("MediationList")->GetComponentInChildren<rc::Text>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(list->GetText().find(rc::Ads::TestAdUnitId(Format::Rewarded, Platform::Android)), std::string::npos);
+  EXPECT_NE(list->GetText().find("loaded"), std::string::npos);
+  ASSERT_TRUE(h->ClickButton("MediationCloseButton"));
+  h->Frames(2);
+  EXPECT_FALSE(rc::Ads::MediationTestScreenOpen());
+  EXPECT_EQ(h->Find("MediationTestScreen"), nullptr);
 }
 
 TEST(AdNetworkIds, TestUnitsAreOursAndDistinctPerFormatAndPlatform) {
