@@ -183,7 +183,7 @@ void Localise::Swap(const rc::Ref<rc::Image>& image, const std::vector<rc::Sprit
   // scene does not wire up is simply not there to swap.
   rc::Image* target = image.Get();
   if (!target) return;
-  if (entry >= static_cast<int>(list.size())) {
+  if (entry < 0 || entry >= static_cast<int>(list.size())) {
     rc::Engine::Current().ReportError("Localise on \"" + Owner().Name() + "\": " + listName + " has no entry " +
                                       std::to_string(entry));
     return;

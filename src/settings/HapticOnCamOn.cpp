@@ -46,7 +46,7 @@ void HapticOnCamOn::Show(const rc::Ref<rc::GameObject>& button, const std::vecto
                          const char* listName) {
   rc::GameObject* obj = button.Get();
   rc::Image* image = obj ? obj->GetComponent<rc::Image>() : nullptr;
-  if (!image || entry >= static_cast<int>(looks.size())) {
+  if (!image || entry < 0 || entry >= static_cast<int>(looks.size())) {
     // The setting itself has changed; only its look is missing from the scene.
     rc::Engine::Current().ReportError("HapticOnCamOn on \"" + Owner().Name() + "\": " +
                                       (image ? std::string(listName) + " has no entry " + std::to_string(entry)

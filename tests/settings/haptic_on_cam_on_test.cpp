@@ -70,6 +70,7 @@ TEST_F(SettingsPanel, ShowsTheStoredSettingsOnOpening) {
     Open({{"Haptic", c.haptic}, {"CamShake", c.shake}});
     EXPECT_EQ(Look("HapticToggle"), c.hapticLook);
     EXPECT_EQ(Look("ShakeToggle"), c.shakeLook);
+    EXPECT_TRUE(harness_->engine().Errors().empty()) << "an unusual stored value is not a scene fault";
   }
 }
 
@@ -101,10 +102,11 @@ TEST_F(SettingsPanel, NewPlayerHasBothOnAndPressingTwiceReturnsToOn) {
 
 TEST_F(SettingsPanel, StoredTwoIgnoresPressesAndSilencesEveryPulse) {
   Harness& h = Open({{"Haptic", 2}});
-  ASSERT_TRUE(h.ClickButton("HapticToggle"));
-  ASSERT_TRUE(h.ClickButton("HapticToggle"));
-  EXPECT_EQ(Prefs::GetInt("Haptic"), 2);
-  EXPECT_EQ(Look("HapticToggle"), "Scene");
+  for (int press = 1; press <= 2; ++press) {
+    ASSERT_TRUE(h.ClickButton("HapticToggle"));
+    EXPECT_EQ(Prefs::GetInt("Haptic"), 2) << "after press " << press;
+    EXPECT_EQ(Look("HapticToggle"), "Scene") << "after press " << press;
+  }
 
   int before = Haptics::PulseCount();
   HapticPulse();
