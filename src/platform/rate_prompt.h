@@ -21,7 +21,9 @@ Answer LastAnswer();
 int ShownCount();
 /// Headless: the answer the next showing gives.
 void ScriptAnswer(Answer answer);
-/// Window: the player's choice (the dialog's buttons call this).
+/// Headless: show the real dialog ("RateButton", "LaterButton") instead of answering at once.
+void ShowDialogHeadless(bool on);
+/// The player's choice while the dialog is open (its buttons call this).
 void Choose(Answer answer);
 
 const char* AnswerName(Answer answer);

@@ -8,7 +8,7 @@
 
 #include "platform/engine.h"
 #include "platform/rate_prompt.h"
-#include "platform/ui/draw_list.h"
+#include "platform/services/panels.h"
 
 namespace rc {
 
@@ -16,8 +16,6 @@ namespace {
 
 class RatePromptService final : public EngineModule {
  public:
-  int Order() const override { return 110; }  // drawn over the adverts' layer
-
   void OnEngineStart(Engine& e) override {
     engine_ = &e;
     path_ = (std::filesystem::path(e.Config().dataDir) / "rate_prompt.json").string();
@@ -30,71 +28,46 @@ class RatePromptService final : public EngineModule {
     shown_ = true;
     ++shownCount_;
     Write();  // before any answer: a run that ends mid-dialog still counts as asked
-    if (engine_->Config().headless) {
+    if (engine_->Config().headless && !dialogHeadless_) {
       Choose(scripted_ == RatePrompt::Answer::None ? RatePrompt::Answer::Later : scripted_);
       return;
     }
     open_ = true;
+    BuildDialog(*engine_);
   }
 
   void Choose(RatePrompt::Answer a) {
     if (a == RatePrompt::Answer::None) return;
     answer_ = a;
     open_ = false;
+    if (GameObject* p = dialog_.Get(); p && engine_) engine_->Destroy(p, 0);
+    dialog_.Reset();
     Write();
   }
 
   void OnPreUpdate(Engine& e) override {
-    if (!open_) return;
-    if (e.Input().keysDown.count("escape")) {
-      Choose(RatePrompt::Answer::Later);
-      return;
-    }
-    if (!e.Input().down) return;
-    Vec2 p = e.Input().pos;
-    Vec2 rmin, rmax, lmin, lmax;
-    Buttons(e, rmin, rmax, lmin, lmax);
-    if (Inside(p, rmin, rmax)) Choose(RatePrompt::Answer::Rate);
-    else if (Inside(p, lmin, lmax)) Choose(RatePrompt::Answer::Later);
+    if (open_ && !e.Config().headless && e.Input().keysDown.count("escape")) Choose(RatePrompt::Answer::Later);
   }
 
-  void OnFrameEnd(Engine& e) override {
-    if (!open_ || e.Config().headless) return;
-    auto& dl = ui::FrameDrawList();
-    float w = static_cast<float>(e.Config().screenWidth), h = static_cast<float>(e.Config().screenHeight);
-    Quad(dl, {0, 0}, {w, h}, {0, 0, 0, 0.5f});
-    Quad(dl, {w * 0.1f, h * 0.35f}, {w * 0.9f, h * 0.62f}, {0.95f, 0.95f, 0.97f, 1});
-    // Five stars as squares: the dialog must read without a font.
-    for (int i = 0; i < 5; ++i) {
-      float x = w * (0.22f + 0.12f * i), y = h * 0.53f;
-      Quad(dl, {x, y}, {x + w * 0.08f, y + w * 0.08f}, {0.98f, 0.75f, 0.1f, 1});
-    }
-    Vec2 rmin, rmax, lmin, lmax;
-    Buttons(e, rmin, rmax, lmin, lmax);
-    Quad(dl, rmin, rmax, {0.2f, 0.7f, 0.3f, 1});
-    Quad(dl, lmin, lmax, {0.6f, 0.6f, 0.65f, 1});
-  }
-
-  bool shown_ = false, open_ = false;
+  bool shown_ = false, open_ = false, dialogHeadless_ = false;
   int shownCount_ = 0;
   RatePrompt::Answer answer_ = RatePrompt::Answer::None;
   RatePrompt::Answer scripted_ = RatePrompt::Answer::None;
 
  private:
-  static bool Inside(Vec2 p, Vec2 a, Vec2 b) { return p.x >= a.x && p.x <= b.x && p.y >= a.y && p.y <= b.y; }
-  static void Quad(ui::DrawList& dl, Vec2 a, Vec2 b, Color c) {
-    ui::Quad q;
-    q.min = a;
-    q.max = b;
-    q.color = c;
-    dl.quads.push_back(q);
-  }
-  static void Buttons(Engine& e, Vec2& rmin, Vec2& rmax, Vec2& lmin, Vec2& lmax) {
-    float w = static_cast<float>(e.Config().screenWidth), h = static_cast<float>(e.Config().screenHeight);
-    rmin = {w * 0.14f, h * 0.38f};
-    rmax = {w * 0.48f, h * 0.46f};
-    lmin = {w * 0.52f, h * 0.38f};
-    lmax = {w * 0.86f, h * 0.46f};
+  void BuildDialog(Engine& e) {
+    GameObject* root = services::MakePanelCanvas(e, "RatePrompt", 40);
+    GameObject* dim = services::MakeRect(e, root, "RatePromptShade", {0, 0}, {1, 1}, {0, 0}, {0, 0, 0, 0.55f});
+    GameObject* card = services::MakeRect(e, dim, "RatePromptCard", {0.08f, 0.36f}, {0.92f, 0.64f}, {0, 0},
+                                          {0.96f, 0.96f, 0.98f, 1});
+    GameObject* question = services::MakeRect(e, card, "RatePromptQuestion", {0.05f, 0.45f}, {0.95f, 0.95f}, {0, 0},
+                                              {0, 0, 0, 0});
+    services::MakeLabel(e, question, "Enjoying the game?\nRate it in the store!", 56, {0.15f, 0.15f, 0.2f, 1});
+    services::MakeButton(e, card, "RateButton", "Rate", {0.06f, 0.08f}, {0.47f, 0.38f}, {0.2f, 0.7f, 0.3f, 1},
+                         [this] { Choose(RatePrompt::Answer::Rate); });
+    services::MakeButton(e, card, "LaterButton", "Later", {0.53f, 0.08f}, {0.94f, 0.38f}, {0.55f, 0.55f, 0.6f, 1},
+                         [this] { Choose(RatePrompt::Answer::Later); });
+    dialog_ = root->SelfRef();
   }
 
   void Read() {
@@ -128,6 +101,7 @@ class RatePromptService final : public EngineModule {
 
   Engine* engine_ = nullptr;
   std::string path_;
+  Ref<GameObject> dialog_;
 };
 
 RC_ENGINE_MODULE(RatePromptService)
@@ -161,6 +135,9 @@ int ShownCount() {
 }
 void ScriptAnswer(Answer a) {
   if (auto* s = Service()) s->scripted_ = a;
+}
+void ShowDialogHeadless(bool on) {
+  if (auto* s = Service()) s->dialogHeadless_ = on;
 }
 void Choose(Answer a) {
   if (auto* s = Service(); s && s->open_) s->Choose(a);

@@ -87,4 +87,18 @@ TEST_F(RatePromptTest, DamagedMemoryCountsAsAlreadyAsked) {
   EXPECT_EQ(rc::RatePrompt::ShownCount(), 0);
 }
 
+TEST_F(RatePromptTest, DialogButtonGivesTheAnswerAndTakesTheDialogAway) {
+  rc::Harness h(Install());
+  rc::RatePrompt::ShowDialogHeadless(true);
+  rc::RatePrompt::Show();
+  h.Frame();
+  EXPECT_TRUE(rc::RatePrompt::IsOpen());
+  EXPECT_EQ(rc::RatePrompt::LastAnswer(), rc::RatePrompt::Answer::None);
+  ASSERT_TRUE(h.ClickButton("RateButton"));
+  h.Frame();
+  EXPECT_FALSE(rc::RatePrompt::IsOpen());
+  EXPECT_EQ(rc::RatePrompt::LastAnswer(), rc::RatePrompt::Answer::Rate);
+  EXPECT_EQ(h.Find("RatePrompt"), nullptr);
+}
+
 }  // namespace
