@@ -120,7 +120,16 @@ void RegisterStaticField(StaticFieldEntry e) { StaticFields().push_back(std::mov
 std::string ValueText(int v) { return Format::FromInt(v); }
 std::string ValueText(float v) { return Format::FromFloat(v); }
 std::string ValueText(bool v) { return v ? "true" : "false"; }
-std::string ValueText(const std::string& v) { return v; }
+std::string ValueText(const std::string& v) {
+  // One line per field: line breaks and backslashes are written escaped.
+  std::string out;
+  for (char c : v) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\\') out += "\\\\";
+    else out += c;
+  }
+  return out;
+}
 std::string ValueText(const Vec2& v) { return "(" + Format::FromFloat(v.x) + ", " + Format::FromFloat(v.y) + ")"; }
 std::string ValueText(const Vec3& v) {
   return "(" + Format::FromFloat(v.x) + ", " + Format::FromFloat(v.y) + ", " + Format::FromFloat(v.z) + ")";

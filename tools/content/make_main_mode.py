@@ -1,0 +1,499 @@
+#!/usr/bin/env python3
+"""Generates the boot scene, the main-mode scene, its level-screen UI and animations, and the
+level templates of world 1.
+
+Run from anywhere: python3 tools/content/make_main_mode.py. The files it writes are committed;
+edit this script, not them.
+"""
+
+from ui_kit import (animator, button, comp, image, label, mesh, obj, rect, ui, write_json)
+
+LANGS = ["en", "fr", "ru", "zh_Hans", "zh_Hant", "ja", "ko"]
+
+# ------------------------------------------------------------------ materials
+
+
+def materials():
+    m = {
+        "CitySky": {"shader": "sky", "color": "#6EC3FF", "colors": {"_ColorBot": "#E6F6FF"}},
+        "CityGround": {"color": "#8FD46A"},
+        "CityPark": {"color": "#6FC25A"},
+        "CityRoad": {"color": "#5E6B82"},
+        "CityLine": {"color": "#F4F1E6"},
+        "CityPavement": {"color": "#E9E4D8"},
+        "CityPlaza": {"color": "#D9D2C3"},
+        "CityTrunk": {"color": "#8A5A3B"},
+        "CityLeaves": {"color": "#4DBB5E"},
+        "CityRoof": {"color": "#F0705A"},
+        "CityGlass": {"color": "#A8DCF5"},
+        "CityWall": {"color": "#F6F1E7"},
+        "CityCoral": {"color": "#FF7F6A"},
+        "CityTeal": {"color": "#3CC2C2"},
+        "CitySun": {"color": "#FFC94D"},
+        "CityLilac": {"color": "#A88BEB"},
+        "CityMint": {"color": "#7EDDB4"},
+        "CityCream": {"color": "#FFE3B3"},
+        "CriminalSuit": {"color": "#3B3F4C"},
+        "CriminalRed": {"color": "#D84A4A"},
+        "CriminalSkin": {"color": "#F2C29B"},
+        "CriminalMask": {"color": "#1F1F26"},
+        "Confetti": {"shader": "unlit", "color": "#FFFFFF"},
+    }
+    write_json("materials/city.json", m)
+
+
+# ------------------------------------------------------------------ sprites
+
+
+def sprites():
+    def rounded(color, w, h, outline="#1B1B2F", radius=None, **extra):
+        s = {"kind": "rounded", "color": color, "outline": outline, "width": w, "height": h,
+             "shadow": 0.35, "gloss": 0.25}
+        if radius is not None:
+            s["radius"] = radius
+        s.update(extra)
+        return s
+
+    def icon(name, color, size=128, outline="#1B1B2F"):
+        return {"kind": "icon", "text": name, "color": color, "outline": outline,
+                "width": size, "height": size}
+
+    s = {
+        "ButtonGreen": rounded("#5BD35B", 520, 150),
+        "ButtonOrange": rounded("#FFAA2B", 620, 170),
+        "ButtonBlue": rounded("#47A8FF", 140, 140, radius=36),
+        "ButtonRed": rounded("#FF5A4E", 120, 120, radius=34),
+        "PanelDark": {"kind": "rounded", "color": "#1B1B2FCC", "width": 460, "height": 330,
+                      "radius": 40},
+        "BarBack": {"kind": "rounded", "color": "#1B1B2F99", "width": 620, "height": 48,
+                    "radius": 24},
+        "BarFill": {"kind": "rounded", "color": "#FFD23F", "outline": "#B8860B", "width": 600,
+                    "height": 36, "radius": 18, "gloss": 0.35},
+        "StripDark": {"kind": "rect", "color": "#1B1B2F66", "width": 64, "height": 64},
+        "Dim": {"kind": "rect", "color": "#0B0B1AB0", "width": 64, "height": 64},
+        "IconCoin": icon("coin", "#FFD23F"),
+        "IconRocket": icon("rocket", "#FF6B5A"),
+        "IconGear": icon("gear", "#FFFFFF"),
+        "IconVideo": icon("camera", "#FFFFFF", 110),
+        "IconPlay": icon("play", "#FFFFFF", 110),
+        "IconCheck": icon("check", "#5BD35B", 96),
+        "IconStar": icon("star", "#FFD23F", 96),
+        "IconCar": icon("car", "#47A8FF", 120),
+        "ToggleOff": {"kind": "text", "text": "\u2715", "color": "#FF5A4E", "outline": "#3A0D0D",
+                      "width": 96, "height": 96},
+        "IconVibrate": {"kind": "text", "text": "((\u2022))", "color": "#FFFFFF",
+                        "outline": "#1B1B2F", "width": 150, "height": 90},
+        "IconShake": icon("camera", "#FFFFFF", 96),
+        "StageDot": {"kind": "circle", "color": "#FFFFFF", "outline": "#1B1B2F", "width": 56,
+                     "height": 56},
+        "StageBonus": icon("star", "#FFFFFF", 64),
+        "HintRing": {"kind": "ring", "color": "#FFFFFFCC", "width": 220, "height": 220,
+                     "thickness": 14},
+    }
+    # One picture per world for the world-unlock message (index 0 is world 2's city, and so on).
+    world_colors = ["#FF7F6A", "#FF5AA8", "#47A8FF", "#A88BEB", "#FFC94D", "#7EDDB4", "#3CC2C2",
+                    "#8FD46A"]
+    for i, c in enumerate(world_colors):
+        s["WorldPicture%d" % i] = icon("star", c, 220)
+    write_json("sprites/level_screen.json", s)
+
+
+# ------------------------------------------------------------------ animations
+
+
+def clip(length, curves, loop=False, events=None):
+    c = {"length": length, "loop": loop, "curves": curves}
+    if events:
+        c["events"] = events
+    return c
+
+
+def one_state_controller(state, c):
+    return {"parameters": {},
+            "layers": [{"name": "Base", "default": state, "states": {state: {"clip": state}}}],
+            "clips": {state: c}}
+
+
+def animations():
+    # Enabled at tap-to-play; their first state sends them off screen.
+    leave_up = clip(0.45, [
+        {"path": "", "property": "localPosition.y", "interp": "smooth", "keys": [[0, 0], [0.45, 700]]},
+        {"path": "", "property": "CanvasGroup.alpha", "keys": [[0, 1], [0.45, 0]]},
+    ])
+    leave_down = clip(0.4, [
+        {"path": "", "property": "localPosition.y", "interp": "smooth", "keys": [[0, 0], [0.4, -520]]},
+        {"path": "", "property": "CanvasGroup.alpha", "keys": [[0, 1], [0.4, 0]]},
+    ])
+    fade_out = clip(0.3, [{"path": "", "property": "CanvasGroup.alpha", "keys": [[0, 1], [0.3, 0]]}])
+    write_json("anims/LeaveUp.json", one_state_controller("Leave", leave_up))
+    write_json("anims/LeaveDown.json", one_state_controller("Leave", leave_down))
+    write_json("anims/FadeOut.json", one_state_controller("Leave", fade_out))
+
+    top = {"parameters": {},
+           "layers": [{"name": "Base", "default": "Shown",
+                       "states": {"Shown": {"clip": "Shown"}, "TopPanelUp": {"clip": "TopPanelUp"}}}],
+           "clips": {
+               "Shown": clip(1, [{"path": "", "property": "localPosition.y", "keys": [[0, 0]]}], loop=True),
+               "TopPanelUp": clip(0.45, [{"path": "", "property": "localPosition.y", "interp": "smooth",
+                                          "keys": [[0, 0], [0.45, 420]]}]),
+           }}
+    write_json("anims/TopPanel.json", top)
+
+    pulse = clip(1.2, [{"path": "", "property": "localScale", "interp": "smooth",
+                        "keys": [[0, [1, 1, 1]], [0.6, [1.08, 1.08, 1]], [1.2, [1, 1, 1]]]}], loop=True)
+    write_json("anims/Pulse.json", one_state_controller("Pulse", pulse))
+
+    pop = clip(0.35, [{"path": "", "property": "localScale", "interp": "smooth",
+                       "keys": [[0, [0.6, 0.6, 1]], [0.22, [1.06, 1.06, 1]], [0.35, [1, 1, 1]]]},
+                      {"path": "", "property": "CanvasGroup.alpha", "keys": [[0, 0], [0.15, 1]]}])
+    write_json("anims/PopIn.json", one_state_controller("PopIn", pop))
+
+    spin = clip(2.4, [{"path": "Ring", "property": "localEulerAngles.z", "keys": [[0, 0], [2.4, -360]]},
+                      {"path": "Dot", "property": "localPosition.x", "interp": "smooth",
+                       "keys": [[0, -90], [1.2, 90], [2.4, -90]]}], loop=True)
+    write_json("anims/DragHint.json", one_state_controller("Spin", spin))
+
+    # The boot screen's short opening: the title drops in, then the game starts.
+    boot = clip(1.6, [
+        {"path": "Canvas/Title", "property": "localScale", "interp": "smooth",
+         "keys": [[0, [0.7, 0.7, 1]], [0.5, [1.05, 1.05, 1]], [0.7, [1, 1, 1]]]},
+        {"path": "Canvas/Title", "property": "CanvasGroup.alpha", "keys": [[0, 0], [0.4, 1]]},
+    ], events=[{"time": "end", "method": "BootLevel", "component": "Boot"}])
+    write_json("anims/BootIntro.json", one_state_controller("Intro", boot))
+
+
+# ------------------------------------------------------------------ level screen UI
+
+
+def level_canvas():
+    top = ui("TopPanel", rect(stretch=((0, 1), (1, 1)), size=(0, 360), pivot=(0.5, 1)),
+             comp("CanvasGroup"), animator("TopPanel", enabled=False), children=[
+        image("Shade", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), sprite="StripDark", raycast=False),
+        label("LevelNumber", rect((0.5, 1), (700, 100), (0, -70)), "Level 1", size=66,
+              extra=[comp("GetSize", Regular=66, SmallSize=58, SmallSize2=58)]),
+        image("ProgressBack", rect((0.5, 1), (620, 48), (0, -150)), sprite="BarBack", raycast=False,
+              children=[image("ProgressSlider", rect(stretch=((0, 0), (1, 1)), size=(-12, -12)),
+                              sprite="BarFill", raycast=False, fillMethod="Horizontal", fillAmount=0)]),
+        image("RocketIcon", rect((0, 1), (96, 96), (90, -250)), sprite="IconRocket", raycast=False),
+        label("RocketsLeftNumber", rect((0, 1), (200, 90), (230, -250)), "0", size=64, align="MiddleLeft"),
+        ui("CoinCount", rect((1, 1), (330, 96), (-190, -250)), children=[
+            image("CoinIcon", rect((0, 0.5), (88, 88), (44, 0)), sprite="IconCoin", raycast=False),
+            label("TotalCoinsText", rect((0, 0.5), (230, 90), (210, 0)), "0", size=60, align="MiddleLeft"),
+        ]),
+        ui("ProgressionPanel", rect((0.5, 1), (560, 70), (0, -250)), children=[
+            image("Stage%d" % (i + 1), rect((0.5, 0.5), (56, 56), ((i - 3) * 80, 0)),
+                  sprite="StageBonus" if i == 3 else "StageDot", raycast=False,
+                  color="#FFFFFF" if i else "#FFD23F")
+            for i in range(7)]),
+    ])
+
+    settings_options = image("SettingsOptions", rect((0, 1), (460, 330), (40, -220), pivot=(0, 1)),
+                             sprite="PanelDark", active=False, extra=[
+        comp("HapticOnCamOn", HapticButton="Canvas/SettingsOptions/HapticButton",
+             CamSHakeButton="Canvas/SettingsOptions/CamSHakeButton",
+             Haptics=["IconCheck", "ToggleOff"], CamShakes=["IconCheck", "ToggleOff"])], children=[
+        image("HapticIcon", rect((0, 1), (150, 90), (110, -95)), sprite="IconVibrate", raycast=False),
+        button("HapticButton", rect((1, 1), (120, 120), (-110, -95)), "SwitchHaptic",
+               "Canvas/SettingsOptions", sprite="IconCheck", component="HapticOnCamOn"),
+        image("ShakeIcon", rect((0, 1), (96, 96), (110, -235)), sprite="IconShake", raycast=False),
+        button("CamSHakeButton", rect((1, 1), (120, 120), (-110, -235)), "SwitchShakes",
+               "Canvas/SettingsOptions", sprite="IconCheck", component="HapticOnCamOn"),
+    ])
+
+    win = ui("WinPanel", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), comp("CanvasGroup"),
+             animator("PopIn"), active=False, children=[
+        image("Dim", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), sprite="Dim"),
+        image("Heading", rect((0.5, 0.5), (900, 260), (0, 560)), sprite="Localised_MissionComplete_en",
+              raycast=False),
+        image("RewardCoin", rect((0.5, 0.5), (120, 120), (-150, 250)), sprite="IconCoin", raycast=False),
+        label("CoinAwaredText", rect((0.5, 0.5), (360, 130), (60, 250)), "+50", size=96, align="MiddleLeft",
+              color="#FFD23F"),
+        button("TakeTimesByThree", rect((0.5, 0.5), (620, 170), (0, -60)), "TakeTimesByThree", "GameManager",
+               sprite="ButtonOrange", children=[
+            image("Video", rect((0, 0.5), (110, 110), (90, 0)), sprite="IconVideo", raycast=False),
+            label("Time3AwardedText", rect((0.5, 0.5), (300, 120), (20, 0)), "+150", size=78),
+            label("Times", rect((1, 0.5), (130, 120), (-80, 0)), "x3", size=64, color="#1B1B2F",
+                  outline=0),
+        ]),
+        button("ContinueButton", rect((0.5, 0.5), (520, 150), (0, -320)), "ContinueToNextLevel", "GameManager",
+               active=False, extra=[animator("PopIn"), comp("CanvasGroup")], children=[
+            label("Caption", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), "Continue", size=64,
+                  extra=[comp("GetTextLocal", WhichMessage=10), comp("GetSize", Regular=64, SmallSize=52,
+                                                                     SmallSize2=52, PlayButton=True)]),
+        ]),
+    ])
+
+    lose = ui("LosePanel", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), comp("CanvasGroup"),
+              animator("PopIn"), active=False, children=[
+        image("Dim", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), sprite="Dim"),
+        image("Heading", rect((0.5, 0.5), (860, 220), (0, 480)), sprite="Localised_Unlucky_en", raycast=False),
+        image("TryAgain", rect((0.5, 0.5), (700, 160), (0, 160)), sprite="Localised_TryAgain_en", raycast=False),
+        button("RestartScene", rect((0.5, 0.5), (520, 150), (0, -180)), "RestartScene", "GameManager",
+               children=[
+            image("Play", rect((0, 0.5), (100, 100), (80, 0)), sprite="IconPlay", raycast=False),
+            label("Caption", rect((0.5, 0.5), (360, 130), (40, 0)), "Retry", size=64,
+                  extra=[comp("GetTextLocal", WhichMessage=26),
+                         comp("GetSize", Regular=64, SmallSize=52, SmallSize2=52, TryAgain=True)]),
+        ]),
+    ])
+
+    unlock = ui("UnlockedNewWorld", rect((0.5, 1), (1000, 260), (0, -250)), comp("CanvasGroup"),
+                animator("PopIn"), active=False, children=[
+        image("Icon0", rect((0, 0.5), (200, 200), (110, 0)), sprite="WorldPicture0", raycast=False),
+        label("UnlockWorldText", rect((0.5, 0.5), (560, 240), (0, 0)), "Paris\nUnlocked", size=64,
+              color="#FFD23F"),
+        image("Icon1", rect((1, 0.5), (200, 200), (-110, 0)), sprite="WorldPicture0", raycast=False),
+    ])
+
+    bottom = ui("BottomPanel", rect(stretch=((0, 0), (1, 0)), size=(0, 300), pivot=(0.5, 0)),
+                comp("CanvasGroup"), animator("LeaveDown", enabled=False), children=[
+        image("Shade", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), sprite="StripDark", raycast=False),
+        label("SurvivalTitleText", rect((0.5, 0.5), (800, 200), (0, 0)), "SURVIVAL\nMODE", size=56,
+              color="#FFD23F", extra=[comp("GetTextLocal", WhichMessage=21), comp("CanvasGroup"),
+                                      animator("FadeOut", enabled=False)]),
+    ])
+
+    canvas_children = [
+        top,
+        button("SettingsButton", rect((0, 1), (140, 140), (110, -110)), "ToggleOptions", "GameManager",
+               sprite="ButtonBlue", children=[
+            image("Gear", rect((0.5, 0.5), (96, 96)), sprite="IconGear", raycast=False)]),
+        settings_options,
+        button("CPIExitButton", rect((1, 1), (120, 120), (-90, -110)), "BackToCpiMenu", "GameManager",
+               sprite="ButtonRed", active=False),
+        ui("TheTitle", rect((0.5, 0.5), (960, 420), (0, 420)), comp("CanvasGroup"),
+           animator("LeaveUp", enabled=False), children=[
+            image("Art", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), sprite="Localised_GameTitle_Latin",
+                  raycast=False)]),
+        label("LevelText2", rect((0.5, 0.5), (800, 140), (0, 130)), "Level 1", size=96,
+              extra=[comp("GetSize", Regular=96, SmallSize=80, SmallSize2=80)]),
+        ui("Rotator", rect((0.5, 0.5), (220, 220), (0, -180)), comp("CanvasGroup"),
+           animator("FadeOut", enabled=False), children=[
+            ui("Spinner", rect((0.5, 0.5), (220, 220)), animator("DragHint"), children=[
+                image("Ring", rect((0.5, 0.5), (220, 220)), sprite="HintRing", raycast=False),
+                image("Dot", rect((0.5, 0.5), (70, 70)), sprite="StageDot", raycast=False, color="#FFD23F")])]),
+        image("TapToPlay", rect((0.5, 0.5), (860, 150), (0, -440)), sprite="Localised_TapToPlay_en",
+              raycast=False, extra=[animator("Pulse")]),
+        image("BonusMessage", rect((0.5, 0.5), (820, 200), (0, 520)), sprite="Localised_Bonus_en",
+              raycast=False, active=False, extra=[animator("Pulse")]),
+        label("RapidCounter", rect((0.5, 1), (400, 110), (0, -400)), "30", size=80, color="#FFD23F",
+              active=False),
+        bottom,
+        unlock,
+        win,
+        lose,
+    ]
+    return obj("Canvas", comps=[comp("Canvas")], children=canvas_children)
+
+
+def level_objects():
+    levels = [None] + ["World1Stage%d" % i for i in range(1, 8)]
+    world_maps = [None] + ["World1Map"] * 8
+    next_world = [None] + ["NextWorld%d" % i for i in range(1, 9)]
+    localise = comp(
+        "Localise",
+        GameTitle="Canvas/TheTitle/Art", TapToPlay="Canvas/TapToPlay", Unlucky="Canvas/LosePanel/Heading",
+        MissionComplete="Canvas/WinPanel/Heading", TryAgain="Canvas/LosePanel/TryAgain",
+        BonusImage="Canvas/BonusMessage",
+        GameTitleLocals=["Localised_GameTitle_Latin", "Localised_GameTitle_zh_Hans", "Localised_GameTitle_zh_Hant"],
+        TapToPlayLocals=["Localised_TapToPlay_" + l for l in LANGS],
+        UnluckyLocals=["Localised_Unlucky_" + l for l in LANGS],
+        MissionCompleteLocals=["Localised_MissionComplete_" + l for l in LANGS],
+        TryAgainLocals=["Localised_TryAgain_" + l for l in LANGS],
+        BonusLocals=["Localised_Bonus_" + l for l in LANGS],
+        WaveCompleteSprite=["Localised_WaveComplete_" + l for l in LANGS])
+    game_manager = comp(
+        "GameManager",
+        LevelNumber="Canvas/TopPanel/LevelNumber", RocketsLeftNumber="Canvas/TopPanel/RocketsLeftNumber",
+        ProgressSlider="Canvas/TopPanel/ProgressBack/ProgressSlider", TopPanel="Canvas/TopPanel",
+        TotalCoinsText="Canvas/TopPanel/CoinCount/TotalCoinsText", LosePanel="Canvas/LosePanel",
+        WinPanel="Canvas/WinPanel", CameraWinFx="CameraWinFx", DistanceFX="DistanceFX",
+        Rotator="Canvas/Rotator", BottomPanel="Canvas/BottomPanel", TheTitle="Canvas/TheTitle",
+        TapToPlay="Canvas/TapToPlay", LevelText2="Canvas/LevelText2",
+        SurvivalTitleText="Canvas/BottomPanel/SurvivalTitleText",
+        CoinAwaredText="Canvas/WinPanel/CoinAwaredText",
+        Time3AwardedText="Canvas/WinPanel/TakeTimesByThree/Time3AwardedText",
+        ContinueButton="Canvas/WinPanel/ContinueButton", BonusMessage="Canvas/BonusMessage",
+        CPIExitButton="Canvas/CPIExitButton", RapidCounter="Canvas/RapidCounter",
+        SettingsButton="Canvas/SettingsButton", SettingsOptions="Canvas/SettingsOptions",
+        UnlockedNewWorld="Canvas/UnlockedNewWorld", UnlockWorldText="Canvas/UnlockedNewWorld/UnlockWorldText",
+        UnlockWorldIcons=["Canvas/UnlockedNewWorld/Icon0", "Canvas/UnlockedNewWorld/Icon1"],
+        UnlockWorldSprites=["WorldPicture%d" % i for i in range(8)],
+        CoinCount="Canvas/TopPanel/CoinCount", ProgressionPanel="Canvas/TopPanel/ProgressionPanel")
+    spawn = comp("SpawnManager", NextWorldSprites=next_world, WorldMaps=world_maps, SkyClinder="SkyCylinder",
+                 **{"World%dLevels" % w: levels for w in range(1, 9)})
+
+    def confetti(name, pos):
+        return obj(name, active=False, pos=pos, comps=[comp(
+            "ParticleSystem", burstCount=160, lifetime=2.4, speed=9, upwardSpeed=7, size=0.45, endSize=0.35,
+            startColor="#FFD23F", endColor="#FF5AA8", gravity=6, drag=0.6, playOnAwake=True)])
+
+    return [
+        obj("GameManager", comps=[game_manager]),
+        obj("SpawnManager", comps=[spawn]),
+        obj("Localise", comps=[localise]),
+        obj("ColorManager"),
+        confetti("CameraWinFx", (0, 18, -8)),
+        confetti("DistanceFX", (0, 6, 14)),
+    ]
+
+
+# ------------------------------------------------------------------ the city of world 1
+
+
+def tree(name, x, z, s=1.0):
+    return obj(name, pos=(x, 0, z), scale=(s, s, s), comps=[mesh("tree", "CityTrunk", "CityLeaves")])
+
+
+def slab(name, pos, size, material, shadows=False):
+    return obj(name, pos=pos, scale=size, comps=[mesh("box", material, shadows=shadows),
+                                                  comp("BoxCollider")])
+
+
+def world1_map():
+    roads = [
+        slab("RoadNorthSouth", (-14, 0.02, 10), (9, 0.04, 140), "CityRoad"),
+        slab("RoadEastWest", (0, 0.025, -16), (140, 0.04, 9), "CityRoad"),
+    ]
+    for i in range(-6, 7):
+        roads.append(obj("LineEW%d" % (i + 6), pos=(i * 10 + 4, 0.05, -16), scale=(4, 0.02, 0.5),
+                         comps=[mesh("box", "CityLine", shadows=False)]))
+        roads.append(obj("LineNS%d" % (i + 6), pos=(-14, 0.05, i * 10 + 14), scale=(0.5, 0.02, 4),
+                         comps=[mesh("box", "CityLine", shadows=False)]))
+    trees = [tree("Tree%d" % i, x, z, s) for i, (x, z, s) in enumerate([
+        (-22, -4, 1.2), (-22, 8, 1.0), (-22, 22, 1.3), (-6, -24, 1.1), (8, -24, 1.0), (22, -24, 1.2),
+        (24, 30, 1.3), (-6, 34, 1.0), (18, 4, 0.9), (-30, -24, 1.2), (30, -8, 1.1)])]
+    return obj("World1Map", active=False, children=[
+        slab("Plaza", (6, 0.01, 10), (34, 0.02, 42), "CityPavement"),
+        obj("Park", pos=(-30, 0.012, 26), scale=(22, 0.02, 30), comps=[mesh("box", "CityPark", shadows=False)]),
+    ] + roads + trees)
+
+
+def next_world_objects():
+    # A flag at the edge of the map in the colour of the city the player is heading for.
+    colors = ["CityCoral", "CityLilac", "CityTeal", "CitySun", "CityMint", "CityCream", "CityGlass", "CityRoof"]
+    out = []
+    for w in range(1, 9):
+        out.append(obj("NextWorld%d" % w, active=False, pos=(26, 0, 40), children=[
+            obj("Pole", pos=(0, 4, 0), scale=(0.3, 4, 0.3), comps=[mesh("cylinder", "CityWall")]),
+            obj("Flag", pos=(1.6, 7, 0), scale=(3, 2, 0.2), comps=[mesh("box", colors[w - 1])]),
+        ]))
+    return out
+
+
+def world():
+    return [
+        obj("Main Camera", tag="MainCamera", pos=(0, 32, -34), rot=(44, 0, 0), comps=[
+            comp("Camera", fieldOfView=60, backgroundColor="#CFEFFF", farClipPlane=800)]),
+        obj("Sun", pos=(0, 40, 0), rot=(52, 145, 0), comps=[comp("Light", shadowStrength=0.55, shadowDistance=60)]),
+        obj("RenderSettings", comps=[comp("RenderSettings", fog=True, fogColor="#DDF2FF", fogStart=60,
+                                          fogEnd=230, ambientColor="#7F8799")]),
+        obj("SkyCylinder", active=False, pos=(0, 80, 0), scale=(700, 160, 700),
+            comps=[comp("MeshRenderer", mesh="cylinder", materials=["CitySky"], castShadows=False,
+                        receiveShadows=False)]),
+        obj("Ground", pos=(0, -0.5, 0), scale=(400, 1, 400), comps=[
+            mesh("box", "CityGround", shadows=False), comp("BoxCollider")]),
+        world1_map(),
+    ] + next_world_objects()
+
+
+# ------------------------------------------------------------------ level templates of world 1
+
+BUILDING_COLORS = ["CityCoral", "CityTeal", "CitySun", "CityLilac", "CityMint", "CityCream"]
+
+
+def building(name, x, z, floors, color, w=6, d=6):
+    """A block of flats: a stack of floors with a roof slab; criminals can stand on top."""
+    parts = []
+    for f in range(floors):
+        parts.append(obj("Floor%d" % f, pos=(0, 1.5 + f * 3, 0), scale=(w, 3, d),
+                         comps=[mesh("box", color if f % 2 == 0 else "CityWall"), comp("BoxCollider")]))
+    parts.append(obj("Roof", pos=(0, floors * 3 + 0.2, 0), scale=(w + 0.4, 0.4, d + 0.4),
+                     comps=[mesh("box", "CityRoof"), comp("BoxCollider")]))
+    return obj(name, pos=(x, 0, z), children=parts), floors * 3 + 0.4
+
+
+CRIMINAL_LOOKS = ["CriminalSuit", "CriminalRed"]
+
+
+def criminal(i, x, y, z, facing=180):
+    return obj("Criminal%d" % i, template="Criminal", pos=(x, y, z), rot=(0, facing, 0))
+
+
+def stage(n, buildings, street, roof_men, far=None):
+    children, men = [], []
+    tops = []
+    for i, (x, z, floors) in enumerate(buildings):
+        b, top = building("Building%d" % i, x, z, floors, BUILDING_COLORS[(n + i) % len(BUILDING_COLORS)])
+        children.append(b)
+        tops.append((x, top, z))
+    k = 0
+    for (x, z) in street:
+        men.append(criminal(k, x, 0, z))
+        k += 1
+    for bi in roof_men:
+        x, top, z = tops[bi]
+        men.append(criminal(k, x, top, z))
+        k += 1
+    if far:
+        # Out of the rockets' reach: the bonus stage ends when its rockets are spent, not by a
+        # win on its first frame.
+        men.append(obj("Lookout", template="Criminal", pos=far, rot=(0, 180, 0)))
+    return obj("World1Stage%d" % n, children=children + men)
+
+
+def criminal_template():
+    # The figure with the two colliders the aim probe counts, tagged as a living target.
+    write_json("templates/Criminal.json", {
+        "template": "Figure", "name": "Criminal", "tag": "Criminal",
+        "components": [
+            comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0]),
+            comp("SphereCollider", radius=0.25, center=[0, 1.62, 0]),
+        ]})
+
+
+def level_templates():
+    layouts = {
+        1: ([(4, 12, 3)], [(-2, 2), (10, 2)], [0]),
+        2: ([(0, 12, 3), (12, 18, 4)], [(-4, 0), (6, 2)], [0, 1]),
+        3: ([(-2, 16, 4), (12, 8, 2)], [(-6, 2), (4, 0), (16, -2)], [0, 1]),
+        5: ([(-4, 14, 3), (8, 20, 5), (16, 6, 2)], [(-8, 0), (2, 2), (12, -4)], [0, 1, 2]),
+        6: ([(-6, 10, 4), (6, 18, 5), (18, 10, 3)], [(-2, 0), (8, 0), (14, -6), (-10, 4)], [0, 1, 2]),
+        7: ([(-6, 20, 6), (6, 10, 3), (18, 18, 4), (10, 30, 5)], [(-10, 2), (0, 0), (12, -4), (20, 2)],
+            [0, 1, 2, 3]),
+    }
+    for n, (b, street, roofs) in layouts.items():
+        write_json("templates/World1Stage%d.json" % n, stage(n, b, street, roofs))
+    # The bonus stage: a car street to clear with three rockets, and a lookout far away.
+    write_json("templates/World1Stage4.json",
+               stage(4, [(-4, 16, 2), (12, 16, 2)], [], [], far=(60, 0, 120)))
+
+
+# ------------------------------------------------------------------ scenes
+
+
+def main_mode():
+    write_json("scenes/MainMode.json", {"objects": world() + level_objects() + [level_canvas()]})
+
+
+def boot():
+    title = ui("Title", rect((0.5, 0.5), (960, 420), (0, 200)), comp("CanvasGroup"), children=[
+        image("Art", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), sprite="Localised_GameTitle_Latin",
+              raycast=False)])
+    write_json("scenes/Boot.json", {"objects": [
+        obj("Main Camera", tag="MainCamera", comps=[comp("Camera", backgroundColor="#6EC3FF")]),
+        obj("Boot", comps=[comp("Boot"), animator("BootIntro")], children=[
+            obj("Canvas", comps=[comp("Canvas")], children=[title])]),
+        obj("Localise", comps=[comp("Localise")]),
+        obj("AdsManager", template="AdsManager"),
+    ]})
+
+
+if __name__ == "__main__":
+    materials()
+    sprites()
+    animations()
+    criminal_template()
+    level_templates()
+    main_mode()
+    boot()
