@@ -514,13 +514,8 @@ void GlRenderer::DrawUi(Engine& engine, RenderModule& module) {
   const float sh = static_cast<float>(std::max(1, engine.Config().screenHeight));
   const float toPxX = width_ / sw, toPxY = height_ / sh;
 
-  struct UiRun {
-    GLuint tex;
-    bool clip;
-    int cx, cy, cw, ch;
-    int first, count;
-  };
-  std::vector<UiRun> runs;
+  std::vector<UiRun>& runs = uiRuns_;
+  runs.clear();
   uiVerts_.clear();
   for (const ui::Quad& q : list.quads) {
     GLuint tex = q.bitmap ? BitmapTexture(q.bitmap) : 0;
@@ -596,7 +591,8 @@ void GlRenderer::Render(Engine& engine, RenderModule& module) {
     }
   }
 
-  std::vector<Camera*> cams(module.cameras.Items().begin(), module.cameras.Items().end());
+  std::vector<Camera*>& cams = cams_;
+  cams.assign(module.cameras.Items().begin(), module.cameras.Items().end());
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
     if (a->depth != b->depth) return a->depth < b->depth;
     return a->Owner().Id() < b->Owner().Id();

@@ -81,6 +81,12 @@ class GlRenderer {
     BatchKey key;
     size_t first, count;
   };
+  struct UiRun {
+    GLuint tex;
+    bool clip;
+    int cx, cy, cw, ch;
+    int first, count;
+  };
   struct View {
     Mat4 viewProj, view;
     Vec3 position, right, up, forward;
@@ -126,6 +132,8 @@ class GlRenderer {
   std::vector<Instance> upload_;
   std::vector<Vec4> particleData_;
   std::vector<float> uiVerts_;
+  std::vector<UiRun> uiRuns_;
+  std::vector<Camera*> cams_;
   Mat4 lightViewProj_{1.0f};
   bool shadowsOn_ = false;
   float shadowStrength_ = 0;
