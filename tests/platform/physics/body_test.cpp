@@ -41,6 +41,23 @@ TEST_F(Bodies, ForceLastsOneStepOnly) {
   EXPECT_NEAR(rb->Velocity().z, 50 * Engine::kFixedStep, 1e-4f);
 }
 
+TEST_F(Bodies, DragTakesItsShareOfTheVelocityEachStep) {
+  struct Case {
+    float drag;
+    float keptPerStep;
+  } cases[] = {{0, 1}, {1, 1 - Engine::kFixedStep}, {10, 1 - 10 * Engine::kFixedStep}, {80, 0}};
+  int i = 0;
+  for (const Case& c : cases) {
+    Rigidbody* rb = Block("B" + std::to_string(i), Vec3(i * 10.0f, 5, 0));
+    rb->SetUseGravity(false);
+    rb->SetDrag(c.drag);
+    rb->SetVelocity(Vec3(0, 0, 10));
+    Step(5);
+    EXPECT_NEAR(rb->Velocity().z, 10 * std::pow(c.keptPerStep, 5.0f), 1e-3f) << "drag " << c.drag;
+    ++i;
+  }
+}
+
 TEST_F(Bodies, ExplosionFallsOffLinearlyToTheRadiusAndLiftsFromALoweredCentre) {
   const float force = 1000, radius = 10, up = 3, mass = 2;
   const Vec3 centre(0, 5, 0);

@@ -99,6 +99,28 @@ TEST_F(Triggers, PairsNeedABodyOnAtLeastOneSide) {
   }
 }
 
+TEST_F(Triggers, ReleasedSmallRocketFallsThroughNothingButReportsTheGround) {
+  // A cluster rocket: kinematic with a trigger ball, then set free. It has no solid shape, so it
+  // falls under gravity, meets the ground only as a trigger contact and keeps falling.
+  GameObject* ground = Ground();
+  GameObject* rocket = KinematicTrigger(Vec3(0, 3, 0), 0.3f);
+  auto* log = rocket->AddComponent<TriggerLog>();
+  Step(10);
+  EXPECT_NEAR(rocket->Position().y, 3, 1e-5f);
+  rocket->GetComponent<Rigidbody>()->SetIsKinematic(false);
+  bool entered = false;
+  for (int i = 0; i < 100 && !entered; ++i) {
+    Step();
+    entered = log->Count(true) > 0;
+  }
+  ASSERT_TRUE(entered);
+  EXPECT_EQ(log->events[0].other, ground->GetComponent<BoxCollider>());
+  EXPECT_LT(rocket->Position().y, 0.3f);
+  EXPECT_GT(rocket->Position().y, -0.5f);
+  Step(30);
+  EXPECT_LT(rocket->Position().y, -1);
+}
+
 TEST_F(Triggers, DeactivationSendsNoLeaveAndReactivationEntersAgain) {
   GameObject* zone = KinematicTrigger(Vec3(0, 0, 0), 3);
   auto* log = zone->AddComponent<TriggerLog>();
