@@ -6,7 +6,22 @@ Run from anywhere: python3 tools/content/make_main_mode.py. The files it writes 
 edit this script, not them.
 """
 
+import glob
+import importlib
+import os
+import sys
+
 from ui_kit import (animator, button, comp, image, label, mesh, obj, rect, ui, write_json)
+
+# Features add their own objects through modules in features/: each may define
+# extend(parts), where parts holds the lists "world" (scene roots of the 3D city), "level"
+# (controller objects), "canvas" (children of the level screen's canvas, drawn in order),
+# "bottom_panel" (children of the bottom panel) and "game_manager" (the controller's fields).
+# A feature writes its own templates, materials and sprites with write_json.
+sys.path.insert(0, os.path.dirname(__file__))
+FEATURES = [importlib.import_module("features." + os.path.basename(f)[:-3])
+            for f in sorted(glob.glob(os.path.join(os.path.dirname(__file__), "features", "*.py")))
+            if not f.endswith("__init__.py")]
 
 LANGS = ["en", "fr", "ru", "zh_Hans", "zh_Hant", "ja", "ko"]
 
@@ -165,7 +180,7 @@ def animations():
 # ------------------------------------------------------------------ level screen UI
 
 
-def level_canvas():
+def level_canvas(parts):
     top = ui("TopPanel", rect(stretch=((0, 1), (1, 1)), size=(0, 360), pivot=(0.5, 1)),
              comp("CanvasGroup"), animator("TopPanel", enabled=False), children=[
         image("Shade", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), sprite="StripDark", raycast=False),
@@ -251,7 +266,7 @@ def level_canvas():
         label("SurvivalTitleText", rect((0.5, 0.5), (800, 200), (0, 0)), "SURVIVAL\nMODE", size=56,
               color="#FFD23F", extra=[comp("GetTextLocal", WhichMessage=21), comp("CanvasGroup"),
                                       animator("FadeOut", enabled=False)]),
-    ])
+    ] + parts["bottom_panel"])
 
     canvas_children = [
         top,
@@ -279,6 +294,7 @@ def level_canvas():
         label("RapidCounter", rect((0.5, 1), (400, 110), (0, -400)), "30", size=80, color="#FFD23F",
               active=False),
         bottom,
+    ] + parts["canvas"] + [
         unlock,
         win,
         lose,
@@ -286,7 +302,7 @@ def level_canvas():
     return obj("Canvas", comps=[comp("Canvas")], children=canvas_children)
 
 
-def level_objects():
+def level_objects(parts):
     levels = [None] + ["World1Stage%d" % i for i in range(1, 8)]
     world_maps = [None] + ["World1Map"] * 8
     next_world = [None] + ["NextWorld%d" % i for i in range(1, 9)]
@@ -319,7 +335,8 @@ def level_objects():
         UnlockedNewWorld="Canvas/UnlockedNewWorld", UnlockWorldText="Canvas/UnlockedNewWorld/UnlockWorldText",
         UnlockWorldIcons=["Canvas/UnlockedNewWorld/Icon0", "Canvas/UnlockedNewWorld/Icon1"],
         UnlockWorldSprites=["WorldPicture%d" % i for i in range(8)],
-        CoinCount="Canvas/TopPanel/CoinCount", ProgressionPanel="Canvas/TopPanel/ProgressionPanel")
+        CoinCount="Canvas/TopPanel/CoinCount", ProgressionPanel="Canvas/TopPanel/ProgressionPanel",
+        **parts["game_manager"])
     spawn = comp("SpawnManager", NextWorldSprites=next_world, WorldMaps=world_maps, SkyClinder="SkyCylinder",
                  **{"World%dLevels" % w: levels for w in range(1, 9)})
 
@@ -328,7 +345,7 @@ def level_objects():
             "ParticleSystem", burstCount=160, lifetime=2.4, speed=9, upwardSpeed=7, size=0.45, endSize=0.35,
             startColor="#FFD23F", endColor="#FF5AA8", gravity=6, drag=0.6, playOnAwake=True)])
 
-    return [
+    return parts["level"] + [
         obj("GameManager", comps=[game_manager]),
         obj("SpawnManager", comps=[spawn]),
         obj("Localise", comps=[localise]),
@@ -473,7 +490,12 @@ def level_templates():
 
 
 def main_mode():
-    write_json("scenes/MainMode.json", {"objects": world() + level_objects() + [level_canvas()]})
+    parts = {"world": [], "level": [], "canvas": [], "bottom_panel": [], "game_manager": {}}
+    for f in FEATURES:
+        if hasattr(f, "extend"):
+            f.extend(parts)
+    write_json("scenes/MainMode.json",
+               {"objects": world() + parts["world"] + level_objects(parts) + [level_canvas(parts)]})
 
 
 def boot():
