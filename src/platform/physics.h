@@ -6,6 +6,12 @@
 // no body above them are static. The engine steps the world once per fixed step (0.02 s) and
 // then delivers trigger enter / leave events to the components of both objects involved.
 //
+// Triggers: a pair is a trigger collider and any other collider, one of the two with a body
+// (kinematic counts), on layers that collide. Each collider pair enters and leaves on its own,
+// so an object with two colliders entering a volume gives two entries. Every active, enabled
+// component on each collider's own object hears it. A collider that is disabled, deactivated or
+// removed leaves its pairs without a leave event; coming back inside a volume enters afresh.
+//
 // Placement: a dynamic body writes its object's world position and rotation after every step
 // (sleeping bodies are left alone); a kinematic body follows its object, which game code moves
 // through the transform. Code that moves a dynamic body's object teleports the body there.
@@ -22,7 +28,7 @@
 // Every other pair of layers collides until Physics::IgnoreLayerCollision says otherwise. A body
 // with colliders on several objects is filtered by its own object's layer; queries and triggers
 // look at each collider's own object's layer. Layer changes at run time take effect at the next
-// physics step.
+// physics step (queries see them at once).
 //
 // Collider and body pointers handed out by queries and trigger events stay valid until the end
 // of the frame (objects are freed only at the flush point); hold a Ref across frames.
