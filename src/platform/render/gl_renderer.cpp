@@ -461,13 +461,21 @@ void GlRenderer::SetFrameUniforms(Engine& engine, RenderModule& module, const Vi
   (void)engine;
 }
 
+// Only faces whose uv runs 0 to 1 across the face have edges to draw; on round meshes the uv
+// seams would show as lines.
+bool GlRenderer::HasEdges(const BatchKey& k) {
+  return k.shading == kLit && !k.texture && (k.mesh == MeshKind::Box || (k.mesh == MeshKind::House && k.subMesh == 0));
+}
+
 void GlRenderer::DrawBatches(const std::vector<Batch>& list, Shading only, bool include) {
   GLint modeLoc = U(meshProgram_, "uMode");
   GLint texLoc = U(meshProgram_, "uHasTex");
+  GLint edgeLoc = U(meshProgram_, "uEdges");
   for (const Batch& b : list) {
     if (b.instances.empty()) continue;
     if ((b.key.shading == only) != include) continue;
     glUniform1i(modeLoc, b.key.shading);
+    glUniform1i(edgeLoc, HasEdges(b.key) ? 1 : 0);
     glUniform1i(texLoc, b.key.texture ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, b.key.texture ? b.key.texture : whiteTex_);
     Draw(b.key, b.first, b.instances.size());
@@ -477,8 +485,10 @@ void GlRenderer::DrawBatches(const std::vector<Batch>& list, Shading only, bool 
 void GlRenderer::DrawRuns() {
   GLint modeLoc = U(meshProgram_, "uMode");
   GLint texLoc = U(meshProgram_, "uHasTex");
+  GLint edgeLoc = U(meshProgram_, "uEdges");
   for (const Run& r : runs_) {
     glUniform1i(modeLoc, r.key.shading);
+    glUniform1i(edgeLoc, HasEdges(r.key) ? 1 : 0);
     glUniform1i(texLoc, r.key.texture ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, r.key.texture ? r.key.texture : whiteTex_);
     Draw(r.key, r.first, r.count);

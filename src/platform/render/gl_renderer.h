@@ -109,6 +109,7 @@ class GlRenderer {
   void DrawUi(Engine& engine, RenderModule& module);
   void SetFrameUniforms(Engine& engine, RenderModule& module, const View& v, const Light* light);
   void Draw(const BatchKey& key, size_t first, size_t count);
+  static bool HasEdges(const BatchKey& k);
 
   bool abandoned_ = false;
   int width_ = 0, height_ = 0;

@@ -64,6 +64,7 @@ uniform vec4 uFogColor;
 uniform vec3 uFogParams;  // density, start, end
 uniform int uHasTex;
 uniform sampler2D uTex;
+uniform int uEdges;
 layout(location = 0) out vec4 outColor;
 
 float Shadow() {
@@ -112,6 +113,12 @@ void main() {
     // Sky light from above, a weaker bounce from the ground below.
     vec3 ambient = uAmbient * (0.78 + 0.22 * n.y);
     c = base.rgb * (ambient + uLightColor * direct) + base.rgb * vParams.x;
+    if (uEdges == 1) {
+      // A pixel-wide darker rim along the faces' edges: stacked blocks of one colour still
+      // read as separate toy bricks at any distance.
+      vec2 d = min(vUv, 1.0 - vUv) / max(fwidth(vUv), vec2(1e-5));
+      c *= mix(0.8, 1.0, smoothstep(0.4, 1.6, min(d.x, d.y)));
+    }
   }
   if (uFogMode != 0) c = mix(uFogColor.rgb, c, FogKeep(length(vWorld - uCamPos)));
   outColor = vec4(c, base.a);
