@@ -34,7 +34,7 @@ TEST_F(Figures, EveryAnimFileLoads) {
 }
 
 TEST_F(Figures, HeadIsAtTheFixedChildPath) {
-  for (const char* name : {"Figure", "FigureHostage"}) {
+  for (const char* name : {"Figure", "FigureHostage", "FigureWalking", "FigureWaving"}) {
     SCOPED_TRACE(name);
     GameObject* f = Spawn(name);
     ASSERT_NE(f, nullptr);
