@@ -772,31 +772,30 @@ void PhysicsModule::ForgetPairsOf(Collider* c) {
 }
 
 void PhysicsModule::DeliverTriggerEvents() {
-  if (entered_.empty() && left_.empty()) return;
-  // Handlers may switch objects off or add components: copy what is delivered, and check each
-  // receiver just before its call. A collider that went away during delivery hears nothing more.
-  std::vector<TriggerPair> entered, left;
-  entered.swap(entered_);
-  left.swap(left_);
-  std::vector<Component*> receivers;
-  auto deliver = [&](Collider* self, Collider* other, bool enter) {
+  // Handlers may switch objects off, remove them or add components, but nothing they can call
+  // touches entered_ / left_; receivers are copied per call and checked just before each hook.
+  // A collider that went away during delivery hears nothing more.
+  auto deliver = [this](Collider* self, Collider* other, bool enter) {
     if (!self->rec_) return;
-    receivers.clear();
-    for (auto& comp : self->Owner().Components()) receivers.push_back(comp.get());
-    for (Component* r : receivers) {
+    receivers_.clear();
+    for (auto& comp : self->Owner().Components()) receivers_.push_back(comp.get());
+    for (size_t i = 0; i < receivers_.size(); ++i) {
+      Component* r = receivers_[i];
       if (!r->IsActiveAndEnabled()) continue;
       if (enter) r->OnTriggerEnter(*other);
       else r->OnTriggerExit(*other);
     }
   };
-  for (const TriggerPair& p : entered) {
+  for (const TriggerPair& p : entered_) {
     deliver(p.a, p.b, true);
     deliver(p.b, p.a, true);
   }
-  for (const TriggerPair& p : left) {
+  for (const TriggerPair& p : left_) {
     deliver(p.a, p.b, false);
     deliver(p.b, p.a, false);
   }
+  entered_.clear();
+  left_.clear();
 }
 
 void PhysicsModule::OnPhysicsStep(Engine&, float dt) {

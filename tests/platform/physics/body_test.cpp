@@ -237,6 +237,28 @@ TEST_F(Bodies, ObjectsKeptAcrossASceneLoadKeepTheirBodies) {
   EXPECT_LT(kept->Owner().Position().y, y);
 }
 
+TEST_F(Bodies, SameSetupPlaysOutTheSameEveryTime) {
+  // Replays and tests depend on it: nothing in the step may hang on addresses or hash order.
+  auto play = [this] {
+    Restart();
+    Ground();
+    std::vector<Rigidbody*> blocks;
+    for (int i = 0; i < 40; ++i)
+      blocks.push_back(Block("B" + std::to_string(i), Vec3((i % 4) * 1.1f, 0.5f + (i / 4) * 1.02f, 0)));
+    Step(30);
+    for (Rigidbody* rb : blocks) rb->AddExplosionForce(1250, Vec3(1.5f, 0, -1), 15, 3);
+    Step(100);
+    std::vector<Vec3> out;
+    for (Rigidbody* rb : blocks) out.push_back(rb->Owner().Position());
+    return out;
+  };
+  std::vector<Vec3> first = play();
+  std::vector<Vec3> second = play();
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "block " << i;
+  EXPECT_GT(first.back().z, 1.0f);  // the blast did throw them
+}
+
 TEST_F(Bodies, SceneDataSetsBodyAndColliderFields) {
   engine().Content().AddTemplate("Crate", R"({"name": "Crate", "components": [
       {"type": "Rigidbody", "mass": 3, "isKinematic": true, "useGravity": false, "drag": 0.5,
