@@ -58,9 +58,13 @@ struct AnimatorRuntime {
   };
 
   std::shared_ptr<const AnimController> ctrl;
+  // The module this animator is listed in: leaving must reach the same one even when another
+  // engine has become current meanwhile.
+  AnimModule* module = nullptr;
   std::string triedName;      // the `controller` text last loaded from
   bool explicitCtrl = false;  // set from code: `controller` no longer applies
   bool wasDisabled = false;
+  uint64_t stops = 0;  // times switched off: an event that stops the animator ends the batch
   bool playedWhileOff = false;
   uint64_t ctrlSerial = 0;
   std::vector<float> params;
@@ -372,10 +376,12 @@ struct AnimatorRuntime {
   }
 
   void Fire(Animator& self) {
-    const uint64_t ctrlAt = ctrlSerial;
+    // Taken after the pose, so a clip that hides its own object still makes the calls of the
+    // moment it hides it.
+    const uint64_t ctrlAt = ctrlSerial, stopsAt = stops;
     for (size_t i = 0; i < events.size(); ++i) {
       // An event may stop, replay or re-point this animator: what was queued then is stale.
-      if (!self.IsActiveAndEnabled() || ctrlSerial != ctrlAt) break;
+      if (stops != stopsAt || ctrlSerial != ctrlAt) break;
       const PendingEvent& pe = events[i];
       if (layers[pe.layer].serial != pe.serial) continue;
       const AnimEvent& e = *pe.event;
@@ -453,22 +459,20 @@ void Animator::SetController(std::shared_ptr<const AnimController> c) {
 void Animator::OnCreate() { Controller(); }
 
 void Animator::OnEnable() {
-  if (Engine::HasCurrent())
-    if (auto* m = Engine::Current().Module<AnimModule>()) m->Add(this);
+  if (!rt_->module && Engine::HasCurrent()) rt_->module = Engine::Current().Module<AnimModule>();
+  if (rt_->module) rt_->module->Add(this);
   if (rt_->wasDisabled && !keepStateOnDisable && !rt_->playedWhileOff) rt_->Restart();
   rt_->playedWhileOff = false;
 }
 
 void Animator::OnDisable() {
   rt_->wasDisabled = true;
-  rt_->events.clear();
-  if (Engine::HasCurrent())
-    if (auto* m = Engine::Current().Module<AnimModule>()) m->Remove(this);
+  ++rt_->stops;
+  if (rt_->module) rt_->module->Remove(this);
 }
 
 void Animator::OnRemove() {
-  if (Engine::HasCurrent())
-    if (auto* m = Engine::Current().Module<AnimModule>()) m->Remove(this);
+  if (rt_->module) rt_->module->Remove(this);
 }
 
 void Animator::Step(float dt) {

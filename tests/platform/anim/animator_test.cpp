@@ -263,6 +263,36 @@ TEST_F(Animation, DisabledAnimatorHoldsItsPose) {
   }
 }
 
+TEST_F(Animation, PanelThatHidesItselfReplaysWhenShownAfresh) {
+  // A wave panel: shown with its animator off, then the animator is switched on and the panel
+  // fades and hides itself; the next wave shows it again the same way.
+  Write("anims/Test.json", OneClip(R"({"length": 0.5, "curves": [
+      {"property": "Gauge.level", "keys": [[0, 1], [0.5, 0]]},
+      {"property": "active", "keys": [[0, true], [0.5, false]]}],
+      "events": [{"time": "end", "method": "Done"}]})"));
+  Harness& h = Start(R"({"objects": [{"name": "A", "active": false,
+      "components": [{"type": "Animator", "controller": "Test", "enabled": false}, {"type": "Gauge"}]}]})");
+  GameObject& panel = *h.Find("A");
+  Gauge& g = *panel.GetComponent<Gauge>();
+  for (int wave = 1; wave <= 2; ++wave) {
+    SCOPED_TRACE(wave);
+    panel.SetActive(false);
+    g.level = 1;
+    Anim().SetEnabled(false);
+    panel.SetActive(true);
+    h.Seconds(1.0f);
+    EXPECT_EQ(g.level, 1);  // held while its animator is off
+    Anim().SetEnabled(true);
+    h.Seconds(0.25f);
+    EXPECT_NEAR(g.level, 0.5f, 0.05f);
+    h.Seconds(0.5f);
+    EXPECT_FALSE(panel.ActiveSelf());
+    EXPECT_EQ(g.level, 0);
+  }
+  // Hiding itself at the end does not swallow the end's call.
+  EXPECT_EQ(Gauge::Calls, (std::vector<std::string>{"A.Done", "A.Done"}));
+}
+
 TEST_F(Animation, PlayWhileDisabledIsWhereItResumes) {
   Harness& h = StartWith(OneClip(Slide(2.0f, false)));
   h.Frames(10);
