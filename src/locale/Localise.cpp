@@ -146,8 +146,15 @@ void Localise::ChooseFromDevice() {
 void Localise::Start() {
   FindThings();
   ChooseFromDevice();
-  // A value outside the enum (bad scene data) forces nothing and leaves the device's choice.
-  if (Testing && CodeOf(TestLanguage)[0] != '\0') SetBoth(TestLanguage);
+  if (Testing) {
+    if (CodeOf(TestLanguage)[0] != '\0') {
+      SetBoth(TestLanguage);
+    } else {
+      // Bad scene data forces nothing: the device's choice stands.
+      rc::Engine::Current().ReportError("Localise on \"" + Owner().Name() + "\": TestLanguage " +
+                                        std::to_string(static_cast<int>(TestLanguage)) + " is not a language (0 to 6)");
+    }
+  }
 
   // The Chinese scripts are told apart by LanguageID, the rest by Language.
   if (Language == "en") Apply(State::en, 0);

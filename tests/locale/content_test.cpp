@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "locale/GetTextLocal.h"
 #include "locale/Localise.h"
@@ -88,6 +89,48 @@ TEST(LocalisedContent, FontChainDrawsEveryTranslatedCharacter) {
     for (const auto& art : kArt) {
       std::string name = std::string("Localised_") + art[1] + "_" + l.code;
       check(name, FindSprite(name)->text);
+    }
+  }
+}
+
+// The game's scenes name the localised sprites by hand; a list out of language order shows one
+// language's artwork on another language's screen.
+TEST(LocalisedContent, GameScenesListTheArtworkInLanguageOrder) {
+  const char* titles[] = {"Latin", "zh_Hans", "zh_Hant"};
+  Harness::Options o;
+  o.language = "ko";
+  Harness h(o);
+  std::vector<std::string> scenes = h.engine().SceneList();
+  for (const std::string& scene : scenes) {
+    if (!h.LoadScene(scene)) continue;  // not built yet; its own tests say why
+    SCOPED_TRACE(scene);
+    h.Frames(5);
+    for (const std::string& e : h.engine().Errors()) {
+      EXPECT_EQ(e.find("Localise"), std::string::npos) << e;
+      EXPECT_EQ(e.find("GetTextLocal"), std::string::npos) << e;
+    }
+    std::vector<Localise*> found;
+    h.engine().VisitObjects([&](GameObject& obj) {
+      for (auto* l : obj.GetComponents<Localise>()) found.push_back(l);
+      return true;
+    });
+    for (Localise* l : found) {
+      auto checkList = [&](const char* field, const std::vector<SpriteRef>& list, bool title) {
+        for (size_t i = 0; i < list.size(); ++i) {
+          if (!list[i] || list[i]->name.rfind("Localised_", 0) != 0) continue;
+          std::string want = std::string("_") + (title ? (i < 3 ? titles[i] : "?") : Localise::CodeOf(static_cast<Localise::State>(i)));
+          const std::string& name = list[i]->name;
+          EXPECT_TRUE(name.size() > want.size() && name.compare(name.size() - want.size(), want.size(), want) == 0)
+              << field << " entry " << i << " is " << name;
+        }
+      };
+      checkList("GameTitleLocals", l->GameTitleLocals, true);
+      checkList("TapToPlayLocals", l->TapToPlayLocals, false);
+      checkList("UnluckyLocals", l->UnluckyLocals, false);
+      checkList("MissionCompleteLocals", l->MissionCompleteLocals, false);
+      checkList("TryAgainLocals", l->TryAgainLocals, false);
+      checkList("BonusLocals", l->BonusLocals, false);
+      checkList("WaveCompleteSprite", l->WaveCompleteSprite, false);
     }
   }
 }

@@ -67,11 +67,26 @@ TEST_F(LocaleFixture, TestingForcesItsLanguageOverTheDevice) {
   EXPECT_EQ(SpriteOf("WaveCompleteImage"), "Wave6");
 }
 
-TEST_F(LocaleFixture, TestLanguageIsIgnoredWhileTestingIsOff) {
-  Write("scenes/First.json", ArtworkScene(R"(, "TestLanguage": 6)"));
-  Play("First", "fr");
-  EXPECT_EQ(Localise::Language, "fr");
-  EXPECT_EQ(SpriteOf("TapToPlay"), "Tap1");
+TEST_F(LocaleFixture, DeviceLanguageStandsWhenNothingValidIsForced) {
+  struct Case {
+    const char* fields;
+    const char* error;  // "" for none
+  } cases[] = {{R"(, "TestLanguage": 6)", ""},
+               {R"(, "Testing": true, "TestLanguage": 7)", "TestLanguage 7 is not a language (0 to 6)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    Write("scenes/First.json", ArtworkScene(c.fields));
+    Play("First", "fr");
+    EXPECT_EQ(Localise::Language, "fr");
+    EXPECT_EQ(SpriteOf("TapToPlay"), "Tap1");
+    const auto& errors = harness_->engine().Errors();
+    if (*c.error) {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    } else {
+      EXPECT_TRUE(errors.empty());
+    }
+  }
 }
 
 TEST_F(LocaleFixture, BootAndCaptureMenuChangeTheTextsButNoArtwork) {
