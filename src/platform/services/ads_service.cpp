@@ -158,11 +158,14 @@ class AdsService final : public EngineModule {
     Log(line);
     Unit(*r).loads++;
 
+    if (r->format != Format::Banner &&
+        (r->state == RecState::Queued || r->state == RecState::Showing || r->state == RecState::Shown)) {
+      // A shown advert keeps its state: it may still be on screen.
+      events_.push_back({Ev::FailedToLoad, r, "advert already shown", {}});
+      return;
+    }
     std::string error;
     if (!initialized_) error = "service not initialised";
-    else if (r->format != Format::Banner && (r->state == RecState::Queued || r->state == RecState::Showing ||
-                                             r->state == RecState::Shown))
-      error = "advert already shown";
     else error = CheckUnit(r->format, r->adUnit);
     if (error.empty() && !fs.fill) error = "no fill";
 

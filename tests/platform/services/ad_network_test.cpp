@@ -163,6 +163,20 @@ TEST_F(AdNetworkTest, ClosedEarlyGivesNoReward) {
   EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "closed"}));
 }
 
+TEST_F(AdNetworkTest, LoadingAnAdvertThatIsOnScreenFailsAndLeavesItOpen) {
+  auto ad = Rewarded();
+  ad->LoadAd(rc::Ads::AdRequest());
+  ASSERT_TRUE(h->RunUntil([&] { return ad->IsLoaded(); }, 10));
+  ad->Show();
+  h->Frames(2);
+  ad->LoadAd(rc::Ads::AdRequest());
+  h->Frame();
+  EXPECT_TRUE(rc::Ads::FullScreenAdOpen());
+  h->Frames(10);
+  EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "failed_to_load:advert already shown", "reward",
+                                             "closed"}));
+}
+
 TEST_F(AdNetworkTest, SecondShowWaitsUntilTheFirstAdvertHasClosed) {
   auto a = Rewarded();
   rc::Ads::InterstitialAd b(rc::Ads::TestAdUnitId(Format::Interstitial, Platform::Android));
