@@ -487,6 +487,9 @@ void GlRenderer::DrawRuns() {
   GLint texLoc = U(meshProgram_, "uHasTex");
   GLint edgeLoc = U(meshProgram_, "uEdges");
   for (const Run& r : runs_) {
+    // Sprites are cards, seen from both sides; see-through solids show only their near faces.
+    if (r.key.shading == kSprite) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
     glUniform1i(modeLoc, r.key.shading);
     glUniform1i(edgeLoc, HasEdges(r.key) ? 1 : 0);
     glUniform1i(texLoc, r.key.texture ? 1 : 0);
@@ -616,8 +619,9 @@ void GlRenderer::Render(Engine& engine, RenderModule& module) {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  if (cams.empty()) {
-    // Nothing looks at the scene: show the fog colour rather than last frame's garbage.
+  {
+    // Whatever no camera covers (or everything, with no camera) shows the fog colour rather
+    // than last frame's leftovers.
     Color c = module.fog.color;
     glClearColor(c.r, c.g, c.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

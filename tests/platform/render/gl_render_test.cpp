@@ -143,6 +143,21 @@ TEST_F(GlRender, CameraBackgroundFillsTheEmptyView) {
   EXPECT_EQ(CountNear(px, {51, 102, 153}, 2), w_ * h_);
 }
 
+TEST_F(GlRender, LaterCameraDrawsInsideItsViewportOnly) {
+  MakeCamera({0, 0, 0}, {0, 0, 0}, {1, 0, 0, 1});
+  Camera* inset = MakeCamera({0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1});
+  inset->Owner().SetTag("Untagged");
+  inset->depth = 1;
+  inset->viewport = {0.5f, 0.5f, 0.5f, 0.5f};
+  auto px = Draw();
+  Rgb topRight = At(px, w_ * 3 / 4, h_ / 4), bottomLeft = At(px, w_ / 4, h_ * 3 / 4);
+  Rgb topLeft = At(px, w_ / 4, h_ / 4);
+  EXPECT_GT(topRight.b, 250);
+  EXPECT_GT(bottomLeft.r, 250);
+  EXPECT_GT(topLeft.r, 250);
+  EXPECT_EQ(topLeft.b, 0);
+}
+
 TEST_F(GlRender, NarrowerFieldOfViewShowsTheBoxLarger) {
   // A box straight ahead must be seen from outside with back faces culled; a wrong z flip or
   // winding would show nothing (or its inside).
