@@ -115,12 +115,13 @@ TEST_F(Bodies, KinematicBodyFollowsItsTransformAndFallsOnceMadeDynamic) {
   EXPECT_NEAR(fence->Owner().Position().x, 2, 0.05f);
 }
 
-TEST_F(Bodies, MovingKinematicBodyPushesADynamicOne) {
+TEST_F(Bodies, MovingKinematicBodyPushesASleepingDynamicOne) {
   Ground();
   Rigidbody* pusher = Block("Pusher", Vec3(-2, 0.5f, 0));
   pusher->SetIsKinematic(true);
   Rigidbody* block = Block("Block", Vec3(0, 0.5f, 0));
-  Step(10);
+  Step(100);
+  ASSERT_TRUE(block->IsSleeping());  // the push has to wake it
   for (int i = 0; i < 50; ++i) {
     pusher->Owner().Translate(Vec3(0.05f, 0, 0), Space::World);
     Step();
