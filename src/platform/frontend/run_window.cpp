@@ -75,7 +75,8 @@ class Session {
       FlushRecord();
 
       if (screenshot) {
-        bool due = engine_.Now() - startNow + 1e-6 >= opts_.screenshotAfter;
+        // A game that ends itself before the wait is over is pictured as it ends.
+        bool due = engine_.Now() - startNow + 1e-6 >= opts_.screenshotAfter || engine_.QuitRequested();
         if (due || engine_.FrameCount() - startFrame >= screenshotFrameLimit) {
           if (!due)
             std::cerr << "screenshot: game time stood still; taking the picture after "

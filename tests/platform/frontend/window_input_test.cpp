@@ -1,0 +1,66 @@
+// The window loop itself: SDL events in, engine input and a recording out.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/frontend/window_host.h"
+#include "platform/harness.h"
+#include "platform/window.h"
+
+namespace rc {
+namespace {
+
+TEST(WindowLoop, MouseAndKeysAreFedFlippedAndRecorded) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // Keeping a window open keeps SDL's event queue alive across RunWindow's own start-up, so
+  // the events below are the first the loop sees.
+  WindowHost keepAlive;
+  WindowOptions probe;
+  probe.hidden = true;
+  probe.width = probe.height = 16;
+  std::string why;
+  if (!keepAlive.Open(probe, &why)) GTEST_SKIP() << "no GL context can be made here: " << why;
+
+  SDL_Event down{};
+  down.type = SDL_MOUSEBUTTONDOWN;
+  down.button.button = SDL_BUTTON_LEFT;
+  down.button.x = 10;
+  down.button.y = 10;
+  SDL_PushEvent(&down);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 20;
+  motion.motion.y = 30;
+  SDL_PushEvent(&motion);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_SPACE;
+  SDL_PushEvent(&key);
+
+  Harness h;
+  WindowOptions w;
+  w.hidden = true;
+  w.vsync = false;
+  const std::filesystem::path dir(RUBBLE_TEST_BINARY_DIR);
+  w.recordFile = (dir / "window_input_record.txt").string();
+  w.screenshotFile = (dir / "window_input_shot.png").string();
+  w.screenshotAfter = 2.0f / 60;
+  ASSERT_EQ(RunWindow(h.engine(), w), 0);
+
+  // Window rows count down from the top of the 540 x 960 window; screen rows count up.
+  EXPECT_TRUE(h.engine().Input().held);
+  EXPECT_EQ(h.engine().Input().pos, Vec2(20, 929));
+  EXPECT_TRUE(h.engine().Input().keys.at("space"));
+
+  std::ifstream in(w.recordFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "# seed 1\n0 down 10 949\n0 key down space\n0 move 20 929\n");
+}
+
+}  // namespace
+}  // namespace rc
