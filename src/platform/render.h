@@ -31,8 +31,8 @@ class MeshRenderer : public Component {
  public:
   /// Mesh kind, see the list at the top of this header. Unknown kinds draw nothing.
   std::string mesh = "box";
-  /// Material per slot; a mesh with fewer slots than materials ignores the extra ones, and a
-  /// slot without a material draws in plain white.
+  /// Material per slot. Extra materials beyond the mesh's slots are ignored, slots beyond the
+  /// list take the last material, and an empty (null) slot draws in plain white.
   std::vector<MaterialRef> materials;
   bool castShadows = true;
   bool receiveShadows = true;

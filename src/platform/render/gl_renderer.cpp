@@ -308,11 +308,10 @@ void GlRenderer::Collect(Engine& engine, RenderModule& module, const View& v) {
     const MeshData& data = BuiltinMesh(kind);
     const Mat4& model = r->Owner().LocalToWorld();
     for (size_t s = 0; s < data.subMeshes.size(); ++s) {
-      const Material* mat = s < r->materials.size() && r->materials[s] ? r->materials[s].get() : nullptr;
-      if (!mat) mat = r->materials.empty() || !r->materials[0] ? &kWhite : r->materials[0].get();
       // A mesh with more slots than materials repeats the last one, as if painted all over.
-      if (s >= r->materials.size() && !r->materials.empty() && r->materials.back())
-        mat = r->materials.back().get();
+      const MaterialRef* slot = r->materials.empty() ? nullptr
+                                : s < r->materials.size() ? &r->materials[s] : &r->materials.back();
+      const Material* mat = slot && *slot ? slot->get() : &kWhite;
       Shading sh = mat->shader == "sky" ? kSky : mat->shader == "unlit" ? kUnlit : mat->shader == "sprite" ? kSprite : kLit;
       BatchKey key{kind, static_cast<uint8_t>(s), sh, r->castShadows && sh == kLit, MaterialTexture(engine, *mat)};
       Instance inst{model, mat->color, Vec4(mat->emission, r->receiveShadows ? 1.0f : 0.0f, 0, 0)};
