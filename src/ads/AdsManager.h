@@ -3,6 +3,10 @@
 // bottom, one interstitial and one rewarded video loaded, and serves the show requests other
 // components raise through the class-wide flags below. It is also the only code that changes
 // the time scale and the master volume: both go to 0 while a full-screen advert is open.
+//
+// With AllAdsOff set from the first frame the service is never started; the controller then
+// answers every rewarded request at once (and drops every interstitial request), so that the
+// offers gated on a loaded video never leave a requester waiting for good.
 #include <memory>
 #include <string>
 

@@ -238,7 +238,9 @@ TEST_P(RewardedEndingTest, RestoresTheGameAndReloads) {
     }
   }
   EXPECT_EQ(rewardFrames, c.rewarded ? 1 : 0);
-  if (c.rewarded) EXPECT_TRUE(pausedAfterReward) << "the time scale must wait for the closed callback";
+  if (c.rewarded) {
+    EXPECT_TRUE(pausedAfterReward) << "the time scale must wait for the closed callback";
+  }
   EXPECT_FALSE(rc::Ads::FullScreenAdOpen());
   EXPECT_EQ(rc::Time::TimeScale(), 1.0f);
   EXPECT_EQ(rc::Audio::MasterVolume(), 1.0f);

@@ -229,7 +229,9 @@ TEST_F(AdNetworkTest, LogHoldsEveryLoadShowAndCallbackWithTheRequestExtra) {
   for (auto& line : Log()) {
     kinds.push_back(line["event"]);
     EXPECT_TRUE(line.contains("frame"));
-    if (line["event"] == "load") EXPECT_EQ(line["extra"], nlohmann::json({{"npa", "1"}})) << "one extra, the last set";
+    if (line["event"] == "load") {
+      EXPECT_EQ(line["extra"], nlohmann::json({{"npa", "1"}})) << "one extra, the last set";
+    }
   }
   EXPECT_EQ(kinds, (std::vector<std::string>{"session_start", "initialize", "initialized", "load", "loaded", "show",
                                              "opening", "user_earned_reward", "closed"}));
