@@ -28,10 +28,23 @@
 // Properties: "localPosition", "localEulerAngles" (degrees), "localScale" (each also with ".x",
 // ".y" or ".z" for one axis), "active", and "Class.field" for any registered float, int, colour
 // or vector field of a component on the target (with ".x" to ".w" for one element). Paths name
-// children from the Animator's object ("" is the object itself). A clip named "Other/Clip" is the
-// clip "Clip" of content/anims/Other.json. An event's "object" is a child path of the
-// Animator's object or else the name of any object of the scene; without it the event calls the
-// Animator's own object.
+// children from the Animator's object ("" is the object itself). Keys are [seconds, value];
+// "interp" is "linear" (the default), "smooth" (eased in and out between keys) or "step".
+// A clip named "Other/Clip" is the clip "Clip" of content/anims/Other.json.
+//
+// States: "clip" (none: the state holds still), "speed", "speedParameter" (a float parameter
+// that multiplies the speed). Transitions: "from" (a state or "Any"), "to", "conditions"
+// ({"if": bool or trigger}, {"ifNot": bool}, {"param": number, "greater" | "less": x},
+// {"param": int, "equals" | "notEqual": n}), "exitTime" (normalised: on a looping state, once
+// per pass), "duration" (seconds of cross-fade), "offset" (normalised start in the
+// destination), "canTransitionToSelf" (for "Any"). The first transition (those from "Any"
+// first, then in file order) whose conditions hold
+// is taken; triggers it tests are consumed. A cross-fade runs to its end before the
+// destination may leave.
+//
+// Events: "time" (seconds or "end"), "method", optional "component" (class name), "object"
+// (a child path of the Animator's object or else the name of any object of the scene; without
+// it, the Animator's own object) and "arg". They fire once per pass over their time.
 //
 // Time: the Animator advances in the animation phase of the frame by the game's frame time, so a
 // time scale of 0 freezes it. Events fire after the frame's pose is written. Enabling an
