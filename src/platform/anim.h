@@ -37,10 +37,9 @@
 // ({"if": bool or trigger}, {"ifNot": bool}, {"param": number, "greater" | "less": x},
 // {"param": int, "equals" | "notEqual": n}), "exitTime" (normalised: on a looping state, once
 // per pass), "duration" (seconds of cross-fade), "offset" (normalised start in the
-// destination), "canTransitionToSelf" (for "Any"). The first transition (those from "Any"
-// first, then in file order) whose conditions hold
-// is taken; triggers it tests are consumed. A cross-fade runs to its end before the
-// destination may leave.
+// destination), "canTransitionToSelf" (for "Any"). The first transition whose conditions hold
+// (those from "Any" first, then in file order) is taken, and the triggers it tests are
+// consumed. A cross-fade runs to its end before the destination may leave.
 //
 // Events: "time" (seconds or "end"), "method", optional "component" (class name), "object"
 // (a child path of the Animator's object or else the name of any object of the scene; without
