@@ -140,11 +140,6 @@ struct FontSet::Impl {
     bool useBold = bold && role == 0 && !boldData.empty();
     auto key = std::make_tuple(role, size, useBold, outline);
     if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-    // Labels come in a handful of sizes; a runaway best-fit search must not hoard fonts.
-    if (fonts.size() > 96) {
-      for (auto& [k, f] : fonts) TTF_CloseFont(f);
-      fonts.clear();
-    }
     TTF_Font* f = Open(useBold ? boldData : data[role], size);
     if (f) {
       TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
@@ -152,6 +147,14 @@ struct FontSet::Impl {
     }
     fonts[key] = f;
     return f;
+  }
+
+  // Labels come in a handful of sizes, but best fit and lettering try many; closing fonts only
+  // between calls keeps every font a call is holding alive.
+  void Trim() {
+    if (fonts.size() <= 96) return;
+    for (auto& [k, f] : fonts) TTF_CloseFont(f);
+    fonts.clear();
   }
 
   Layout MakeLayout(FontSet& set, const TextRequest& req);
@@ -371,6 +374,7 @@ Layout FontSet::Impl::MakeLayout(FontSet& set, const TextRequest& req) {
 
 TextLayoutSize FontSet::Measure(const TextRequest& req) {
   if (req.text.empty()) return {};
+  impl_->Trim();
   Layout L = impl_->MakeLayout(*this, req);
   int pad = 2 * std::max(0, req.outlinePixels);
   return {L.width + pad, L.height + pad, static_cast<int>(L.lines.size())};
@@ -379,6 +383,7 @@ TextLayoutSize FontSet::Measure(const TextRequest& req) {
 std::shared_ptr<Bitmap> FontSet::Render(const TextRequest& req) {
   auto bmp = std::make_shared<Bitmap>();
   if (req.text.empty() || !Usable()) return bmp;
+  impl_->Trim();
   Layout L = impl_->MakeLayout(*this, req);
   int outline = std::max(0, req.outlinePixels);
   int W = L.width + 2 * outline, H = L.height + 2 * outline;

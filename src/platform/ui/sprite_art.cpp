@@ -156,6 +156,7 @@ struct Part {
 struct Icon {
   Sdf silhouette;
   std::vector<Part> parts;
+  int primary = 0;  // the part a sprite's colour repaints
 };
 
 Icon CoinIcon() {
@@ -190,6 +191,7 @@ Icon RocketIcon() {
   Icon ic;
   ic.silhouette = [=](V2 p) { return Union(Union(body(p), fins(p)), flame(p)); };
   ic.parts.push_back({flame, Vertical(Rgb(0xFFF176), Rgb(0xFF6D00), -0.3f, 0.0f)});
+  ic.primary = static_cast<int>(ic.parts.size());
   ic.parts.push_back({fins, Vertical(Rgb(0xFF5252), Rgb(0xB71C1C))});
   ic.parts.push_back({body, [R](V2 p) { return Mix(Rgb(0xB0BEC5), Rgb(0xFFFFFF), (R(p).x + 0.11f) / 0.16f); }});
   ic.parts.push_back({[R](V2 p) {
@@ -213,6 +215,7 @@ Icon LockIcon() {
   Icon ic;
   ic.silhouette = [=](V2 p) { return Union(shackle(p), body(p)); };
   ic.parts.push_back({shackle, Vertical(Rgb(0xECEFF1), Rgb(0x90A4AE), 0.0f, 0.3f)});
+  ic.primary = static_cast<int>(ic.parts.size());
   ic.parts.push_back({body, Vertical(Rgb(0xFFD54F), Rgb(0xF57F17), -0.37f, 0.07f)});
   ic.parts.push_back({[](V2 p) { return Union(Circle(p, V2(0, -0.1f), 0.055f), Triangle(p, V2(-0.035f, -0.12f), V2(0.035f, -0.12f), V2(0, -0.26f))); },
                       Flat(Rgb(0x4E342E))});
@@ -246,6 +249,7 @@ Icon CameraIcon() {
   Icon ic;
   ic.silhouette = [=](V2 p) { return Union(body(p), lens(p)); };
   ic.parts.push_back({lens, Vertical(Rgb(0xFF8A80), Rgb(0xD50000))});
+  ic.primary = static_cast<int>(ic.parts.size());
   ic.parts.push_back({body, Vertical(Rgb(0xFF5252), Rgb(0xB71C1C))});
   ic.parts.push_back({[](V2 p) { return Triangle(p, V2(-0.15f, 0.1f), V2(-0.15f, -0.1f), V2(0.03f, 0)) - 0.015f; }, Flat(Rgb(0xFFFFFF))});
   return ic;
@@ -310,21 +314,28 @@ std::shared_ptr<Bitmap> DrawIcon(const Sprite& s, int w, int h, std::string* err
     }
     return nullptr;
   }
+  // White keeps the icon's own colours; any other colour repaints its main part, lit the same
+  // way, so one coin or rocket drawing serves every theme.
+  bool white = s.color.r > 0.99f && s.color.g > 0.99f && s.color.b > 0.99f;
+  if (!white && ic.primary >= 0 && ic.primary < static_cast<int>(ic.parts.size())) {
+    Color c(Vec3(s.color), 1);
+    ic.parts[ic.primary].paint = Vertical(Mix(c, Color(1), 0.35f), Shade(c, 0.7f));
+  }
   Color outline = OutlineOr(s, Rgb(0x1B1B2F));
   Painter pt(w, h, outline);
   float ow = Param(s, "outlineWidth", 0.035f);
   float shadow = Param(s, "shadow", 0.6f);
-  if (shadow > 0) pt.Fill(ic.silhouette, Flat(Rgb(0x000000)), ow, 0.45f * shadow, V2(0.015f, -0.03f), 0.03f);
+  if (shadow > 0) pt.Fill(ic.silhouette, Flat(Rgb(0x000000)), ow, 0.45f, V2(0.025f, -0.05f) * shadow, 0.05f * shadow);
   if (ow > 0) pt.Fill(ic.silhouette, Flat(outline), ow);
   for (const Part& part : ic.parts) pt.Fill(part.sdf, part.paint);
-  return pt.ToBitmap(s.color);
+  return pt.ToBitmap(Color(1, 1, 1, s.color.a));
 }
 
 // rect, rounded, circle, ring: the sprite's colour is the fill.
 std::shared_ptr<Bitmap> DrawShape(const Sprite& s, int w, int h) {
   float minSide = static_cast<float>(std::min(w, h));
   float ow = Param(s, "outlineWidth", s.outline.a > 0 ? std::max(2.0f, minSide * 0.06f) : 0.0f);
-  float shadow = Param(s, "shadow", 0);
+  float shadow = Param(s, "shadow", 0) * minSide * 0.2f;  // blur in pixels
   float gradient = Param(s, "gradient", s.kind == "rect" ? 0.0f : 0.22f);
   float gloss = Param(s, "gloss", 0);
   Color fill = s.color;
