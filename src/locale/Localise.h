@@ -80,7 +80,9 @@ class Localise : public rc::Component {
   /// Recomputed on the first frame: false in "Boot" and "CPIMenu", which show no artwork.
   bool NotRealLevel = true;
 
+  /// Chooses the language, fills the table and swaps the artwork, once per scene.
   void Start() override;
+  /// Recomputes NotRealLevel from the active scene's name.
   void FindThings();
 
   /// The class-wide string at `index` in table order (0 `Level` ... 27 `NoThanks`); nullptr
