@@ -16,6 +16,8 @@ struct WindowOptions {
   bool vsync = true;
   /// Keep the window off screen (tests, screenshots on a desktop).
   bool hidden = false;
+  /// Ask for OpenGL ES 3.0 instead of desktop GL 3.3 core, as phones and browsers have.
+  bool gles = false;
   std::string title = "Rubble City";
   /// When set: run until `screenshotAfter` game seconds have passed, save the frame there as
   /// PNG and quit.

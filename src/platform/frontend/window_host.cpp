@@ -41,8 +41,9 @@ bool WindowHost::Open(const WindowOptions& opts, std::string* error) {
   for (int samples : {4, 0}) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, opts.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        opts.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -58,7 +59,8 @@ bool WindowHost::Open(const WindowOptions& opts, std::string* error) {
     }
     impl_->context = SDL_GL_CreateContext(impl_->window);
     if (impl_->context) break;
-    last = std::string("cannot create a GL 3.3 core context: ") + SDL_GetError();
+    last = std::string(opts.gles ? "cannot create a GLES 3.0 context: " : "cannot create a GL 3.3 core context: ") +
+           SDL_GetError();
     SDL_DestroyWindow(impl_->window);
     impl_->window = nullptr;
   }

@@ -1,5 +1,6 @@
 // The renderer drawing into a real GL context. Runs without a display through SDL's offscreen
 // driver (EGL on Mesa's software rasteriser); skipped only when no context can be made at all.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,7 +26,8 @@ struct Rgb {
   int r, g, b;
 };
 
-class GlRender : public ::testing::Test {
+// Every case runs on desktop GL 3.3 core and on GLES 3.0, the context phones and browsers give.
+class GlRender : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     UseOffscreenUnlessChosen();
@@ -35,8 +37,10 @@ class GlRender : public ::testing::Test {
     w.height = kHeight;
     w.hidden = true;
     w.vsync = false;
+    w.gles = GetParam();
     std::string error;
-    if (!host_.Open(w, &error)) GTEST_SKIP() << "no GL context can be made here: " << error;
+    if (!host_.Open(w, &error)) GTEST_SKIP() << "no such GL context can be made here: " << error;
+    ASSERT_EQ(!epoxy_is_desktop_gl(), GetParam()) << "the context is of the kind asked for";
     render_ = harness_->engine().Module<RenderModule>();
     ASSERT_NE(render_, nullptr);
     int dw = 0, dh = 0;
@@ -105,7 +109,7 @@ class GlRender : public ::testing::Test {
   int w_ = 0, h_ = 0;
 };
 
-TEST_F(GlRender, DrawCallsDoNotGrowWithTheNumberOfBlocks) {
+TEST_P(GlRender, DrawCallsDoNotGrowWithTheNumberOfBlocks) {
   auto drawCallsFor = [&](int blocks) {
     // A fresh engine per count; the old one must be gone before the new one becomes current.
     render_->DetachWindow();
@@ -137,13 +141,13 @@ TEST_F(GlRender, DrawCallsDoNotGrowWithTheNumberOfBlocks) {
   EXPECT_LE(many, few);
 }
 
-TEST_F(GlRender, CameraBackgroundFillsTheEmptyView) {
+TEST_P(GlRender, CameraBackgroundFillsTheEmptyView) {
   MakeCamera({0, 0, 0}, {0, 0, 0}, {0.2f, 0.4f, 0.6f, 1});
   auto px = Draw();
   EXPECT_EQ(CountNear(px, {51, 102, 153}, 2), w_ * h_);
 }
 
-TEST_F(GlRender, LaterCameraDrawsInsideItsViewportOnly) {
+TEST_P(GlRender, LaterCameraDrawsInsideItsViewportOnly) {
   MakeCamera({0, 0, 0}, {0, 0, 0}, {1, 0, 0, 1});
   Camera* inset = MakeCamera({0, 0, 0}, {0, 0, 0}, {0, 0, 1, 1});
   inset->Owner().SetTag("Untagged");
@@ -158,7 +162,7 @@ TEST_F(GlRender, LaterCameraDrawsInsideItsViewportOnly) {
   EXPECT_EQ(topLeft.b, 0);
 }
 
-TEST_F(GlRender, NarrowerFieldOfViewShowsTheBoxLarger) {
+TEST_P(GlRender, NarrowerFieldOfViewShowsTheBoxLarger) {
   // A box straight ahead must be seen from outside with back faces culled; a wrong z flip or
   // winding would show nothing (or its inside).
   Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0}, Colors::black);
@@ -172,7 +176,7 @@ TEST_F(GlRender, NarrowerFieldOfViewShowsTheBoxLarger) {
   EXPECT_GT(covered[45], covered[70] * 2) << "tan(35)/tan(22.5) squared is about 2.4";
 }
 
-TEST_F(GlRender, ScreenRightIsWorldRightAndUpIsUp) {
+TEST_P(GlRender, ScreenRightIsWorldRightAndUpIsUp) {
   MakeCamera({0, 0, -10}, {0, 0, 0}, Colors::black);
   // 10 units ahead a 60 degree view is 11.5 units tall and 6.5 wide (aspect 9 : 16).
   MakeMesh("box", {1.6f, 0, 0}, Vec3(1), Mat({1, 0, 0, 1}));
@@ -184,7 +188,7 @@ TEST_F(GlRender, ScreenRightIsWorldRightAndUpIsUp) {
   EXPECT_GT(top.g, 200) << "a box above shows above centre";
 }
 
-TEST_F(GlRender, LightCastsASoftShadowThatIsNeverBlack) {
+TEST_P(GlRender, LightCastsASoftShadowThatIsNeverBlack) {
   MakeCamera({0, 12, 0}, {90, 0, 0}, Colors::black);
   GameObject* sun = engine().CreateObject("Sun");
   sun->SetEulerAngles({90, 0, 0});  // straight down
@@ -200,7 +204,7 @@ TEST_F(GlRender, LightCastsASoftShadowThatIsNeverBlack) {
   EXPECT_GT(under.r, 40) << "ambient light still reaches it";
 }
 
-TEST_F(GlRender, TransparentObjectBlendsOverWhatIsBehindIt) {
+TEST_P(GlRender, TransparentObjectBlendsOverWhatIsBehindIt) {
   MakeCamera({0, 0, -10}, {0, 0, 0}, Colors::black);
   MakeMesh("quad", {0, 0, 2}, Vec3(20), Mat({0, 0, 1, 1}));
   MakeMesh("quad", {0, 0, 0}, Vec3(20), Mat({1, 0, 0, 0.5f}));
@@ -209,7 +213,7 @@ TEST_F(GlRender, TransparentObjectBlendsOverWhatIsBehindIt) {
   EXPECT_NEAR(c.b, 128, 4);
 }
 
-TEST_F(GlRender, FogColourSetByGameCodeTintsDistantSurfaces) {
+TEST_P(GlRender, FogColourSetByGameCodeTintsDistantSurfaces) {
   MakeCamera({0, 0, 0}, {0, 0, 0}, Colors::black);
   MakeMesh("quad", {0, 0, 300}, Vec3(2000), Mat({1, 0, 0, 1}));
   Render::SetFogEnabled(true);
@@ -219,7 +223,7 @@ TEST_F(GlRender, FogColourSetByGameCodeTintsDistantSurfaces) {
   EXPECT_LT(c.r, 15);
 }
 
-TEST_F(GlRender, SkyShowsItsGradientWithoutFog) {
+TEST_P(GlRender, SkyShowsItsGradientWithoutFog) {
   MakeCamera({0, 0, 0}, {0, 0, 0}, Colors::black);
   auto sky = Mat({0, 0, 1, 1}, "sky");
   sky->SetColor("_ColorBot", {1, 1, 0, 1});
@@ -234,7 +238,7 @@ TEST_F(GlRender, SkyShowsItsGradientWithoutFog) {
   EXPECT_EQ(CountNear(px, {255, 0, 255}, 20), 0) << "no fog on the sky";
 }
 
-TEST_F(GlRender, BillboardSpritesFaceTheCameraWhateverTheirObjectDoes) {
+TEST_P(GlRender, BillboardSpritesFaceTheCameraWhateverTheirObjectDoes) {
   MakeCamera({0, 0, -10}, {0, 0, 0}, Colors::black);
   auto sprite = std::make_shared<Sprite>();
   sprite->name = "TestDisc";
@@ -260,7 +264,7 @@ TEST_F(GlRender, BillboardSpritesFaceTheCameraWhateverTheirObjectDoes) {
   }
 }
 
-TEST_F(GlRender, UiQuadsDrawOverTheSceneInScreenPixels) {
+TEST_P(GlRender, UiQuadsDrawOverTheSceneInScreenPixels) {
   MakeCamera({0, 0, 0}, {0, 0, 0}, Colors::black);
   // Screen pixels of the engine (540 x 960): the left half, bottom quarter.
   ui::Quad q;
@@ -279,6 +283,9 @@ TEST_F(GlRender, UiQuadsDrawOverTheSceneInScreenPixels) {
   EXPECT_LT(At(px, w_ * 3 / 4, h_ - 5).r, 5);
   EXPECT_LT(At(px, w_ / 4, 5).r, 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, GlRender, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Gles30" : "DesktopGl33"; });
 
 bool CanMakeContext(std::string* why) {
   UseOffscreenUnlessChosen();
