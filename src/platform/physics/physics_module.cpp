@@ -261,7 +261,7 @@ void PhysicsModule::RemoveBody(Rigidbody& comp) {
   };
   for (ColliderRec* c : b->solids) orphan(c);
   for (ColliderRec* c : b->triggers) orphan(c);
-  dirtyBodies_.erase(std::remove(dirtyBodies_.begin(), dirtyBodies_.end(), b), dirtyBodies_.end());
+  if (b->queued) dirtyBodies_.erase(std::remove(dirtyBodies_.begin(), dirtyBodies_.end(), b), dirtyBodies_.end());
   int slot = b->slot;
   bodies_[slot] = bodies_.back();
   bodies_[slot].rec->slot = slot;
@@ -295,10 +295,9 @@ void PhysicsModule::BodyKinematicChanged(Rigidbody& comp) {
 }
 
 void PhysicsModule::MarkBodyDirty(BodyRec* b) {
-  if (!b->shapeDirty) {
-    b->shapeDirty = true;
-    dirtyBodies_.push_back(b);
-  } else if (std::find(dirtyBodies_.begin(), dirtyBodies_.end(), b) == dirtyBodies_.end()) {
+  b->shapeDirty = true;
+  if (!b->queued) {
+    b->queued = true;
     dirtyBodies_.push_back(b);
   }
   pending_ = true;
@@ -382,8 +381,9 @@ void PhysicsModule::RemoveCollider(Collider& comp) {
   DetachFromBody(*c);
   DropOwn(*c);
   DropRemote(*c);
-  pendingColliders_.erase(std::remove(pendingColliders_.begin(), pendingColliders_.end(), c),
-                          pendingColliders_.end());
+  if (c->needsResolve)
+    pendingColliders_.erase(std::remove(pendingColliders_.begin(), pendingColliders_.end(), c),
+                            pendingColliders_.end());
   comp.rec_ = nullptr;
   delete c;
 }
@@ -608,7 +608,10 @@ void PhysicsModule::ApplyPending() {
   pendingColliders_.clear();
   std::vector<BodyRec*> bodies;
   bodies.swap(dirtyBodies_);
-  for (BodyRec* b : bodies) RebuildBody(*b);
+  for (BodyRec* b : bodies) {
+    b->queued = false;
+    RebuildBody(*b);
+  }
   dirtyBodies_.clear();
   pending_ = !pendingColliders_.empty() || !dirtyBodies_.empty();
 }

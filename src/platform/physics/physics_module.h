@@ -59,6 +59,7 @@ struct BodyRec {
   std::vector<ColliderRec*> triggers;
   int slot = -1;
   bool shapeDirty = true;
+  bool queued = false;  // in PhysicsModule::dirtyBodies_
   bool inWorld = false;
   int layer = -1;
   bool directShape = false;  // the one solid's own shape is the body's shape (no compound)
