@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/anim.h"
 #include "platform/harness.h"
@@ -30,6 +35,35 @@ TEST_F(Figures, EveryAnimFileLoads) {
     EXPECT_NE(Anim::LoadController(e.path().stem().string()), nullptr);
   }
   EXPECT_GT(files, 0);
+  EXPECT_TRUE(h.engine().Errors().empty()) << h.engine().Errors().front();
+}
+
+TEST_F(Figures, EveryControllerThatScenesAndTemplatesNameLoads) {
+  // Animators name their controllers by a plain string, which scene loading cannot check; a
+  // missing one would only show when its object first wakes.
+  namespace fs = std::filesystem;
+  std::set<std::string> named;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+    if (j.is_object()) {
+      auto type = j.find("type");
+      auto ctrl = j.find("controller");
+      if (type != j.end() && *type == "Animator" && ctrl != j.end() && ctrl->is_string()) named.insert(*ctrl);
+      for (auto& [k, v] : j.items()) walk(v);
+    } else if (j.is_array()) {
+      for (auto& v : j) walk(v);
+    }
+  };
+  fs::path content = h.engine().Config().contentDir;
+  for (const char* sub : {"scenes", "templates"})
+    for (auto& e : fs::directory_iterator(content / sub))
+      if (e.path().extension() == ".json") walk(nlohmann::json::parse(std::ifstream(e.path()), nullptr, false));
+  ASSERT_FALSE(named.empty());
+  for (const std::string& name : named) {
+    SCOPED_TRACE(name);
+    if (name.empty()) continue;  // an Animator without a controller is allowed
+    if (name.front() == '{') EXPECT_NO_THROW(Anim::ParseController(name, "inline"));
+    else EXPECT_NE(Anim::LoadController(name), nullptr);
+  }
   EXPECT_TRUE(h.engine().Errors().empty()) << h.engine().Errors().front();
 }
 
