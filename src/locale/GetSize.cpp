@@ -1,6 +1,7 @@
 #include "locale/GetSize.h"
 
 #include "locale/Localise.h"
+#include "platform/engine.h"
 #include "platform/ui/text.h"
 
 RC_COMPONENT(GetSize)
@@ -29,5 +30,10 @@ int32_t GetSize::SizeFor(const std::string& language, const std::string& languag
 }
 
 void GetSize::Update() {
-  if (rc::Text* label = GetComponent<rc::Text>()) label->SetFontSize(SizeFor(Localise::Language, Localise::LanguageID));
+  if (rc::Text* label = GetComponent<rc::Text>()) {
+    label->SetFontSize(SizeFor(Localise::Language, Localise::LanguageID));
+  } else if (!reported_) {
+    reported_ = true;
+    rc::Engine::Current().ReportError("GetSize on \"" + Owner().Name() + "\": the object has no Text to size");
+  }
 }

@@ -28,4 +28,7 @@ class GetSize : public rc::Component {
   int32_t SizeFor(const std::string& language, const std::string& languageID) const;
 
   static void Describe(rc::ClassBuilder<GetSize>& c);
+
+ private:
+  bool reported_ = false;
 };

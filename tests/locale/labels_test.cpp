@@ -48,14 +48,15 @@ TEST_F(LocaleFixture, LabelThatStartsBeforeLocaliseCatchesUpWithinItsFirstFrames
   EXPECT_EQ(TextOf("Caption")->GetText(), "加载中…");
 }
 
-TEST_F(LocaleFixture, LabelWithABadMessageOrNoTextIsReported) {
+TEST_F(LocaleFixture, LabelWithABadMessageOrNoTextIsReportedOnce) {
   struct Case {
     const char* object;
     const char* expectedError;
   } cases[] = {{R"({"name": "Caption", "components": [{"type": "Text", "text": "kept"}, {"type": "GetTextLocal", "WhichMessage": 28}]})",
                 "WhichMessage 28 is not a text of the table"},
                {R"({"name": "Caption", "components": [{"type": "GetTextLocal", "WhichMessage": 3}]})",
-                "has no Text"}};
+                "GetTextLocal on \"Caption\": the object has no Text"},
+               {R"({"name": "Caption", "components": [{"type": "GetSize"}]})", "GetSize on \"Caption\": the object has no Text"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expectedError);
     Write("scenes/First.json", ArtworkScene("", c.object));
