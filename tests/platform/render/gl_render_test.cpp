@@ -284,6 +284,35 @@ TEST_P(GlRender, UiQuadsDrawOverTheSceneInScreenPixels) {
   EXPECT_LT(At(px, w_ / 4, 5).r, 5);
 }
 
+TEST_P(GlRender, UiBitmapsShowTheirTopRowAtTheTop) {
+  MakeCamera({0, 0, 0}, {0, 0, 0}, Colors::black);
+  auto bmp = std::make_shared<ui::Bitmap>();
+  bmp->width = 1;
+  bmp->height = 2;
+  bmp->rgba = {255, 0, 0, 255, /* second row */ 0, 0, 255, 255};
+  bmp->version = 1;
+  ui::Quad q;
+  q.min = {0, 0};
+  q.max = {540, 960};
+  q.bitmap = bmp;
+  Draw();
+  ui::FrameDrawList().Clear();
+  ui::FrameDrawList().quads.push_back(q);
+  render_->OnRender(engine());
+  std::vector<uint8_t> px;
+  ASSERT_TRUE(host_.ReadPixels(&px, &w_, &h_));
+  EXPECT_GT(At(px, w_ / 2, 2).r, 250);
+  EXPECT_GT(At(px, w_ / 2, h_ - 3).b, 250);
+
+  // New pixels under a new version replace the old texture.
+  bmp->rgba = {0, 255, 0, 255, 0, 255, 0, 255};
+  bmp->version = 2;
+  render_->OnRender(engine());
+  ASSERT_TRUE(host_.ReadPixels(&px, &w_, &h_));
+  ui::FrameDrawList().Clear();
+  EXPECT_GT(At(px, w_ / 2, 2).g, 250);
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, GlRender, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Gles30" : "DesktopGl33"; });
 
