@@ -30,6 +30,14 @@ class LocaleFixture : public ContentFixture {
     Write("sprites/art.json", sprites + "}");
   }
 
+  void TearDown() override {
+    ContentFixture::TearDown();
+    // A parameterised test's name holds a "/", so its folder sits in one of its own; that outer
+    // folder is left empty and goes too.
+    std::error_code ec;
+    if (dir_.parent_path() != std::filesystem::temp_directory_path()) std::filesystem::remove(dir_.parent_path(), ec);
+  }
+
 
  public:
   /// A canvas with the seven images, `labels` after them, then the Localise object with
