@@ -37,6 +37,8 @@ const std::vector<float>& Samples(const SoundRef& sound);
 
 namespace rc {
 
+class AudioModule;
+
 /// Plays a sound on its object. Starting a source that is already playing starts it afresh; a
 /// source that is not active and enabled does not start.
 class AudioSource : public Component {
@@ -67,7 +69,11 @@ class AudioSource : public Component {
 
  private:
   void StartOwn();
+  AudioModule* Mixer();
   int plays_ = 0;
+  // The mixer of the engine this source lives in, kept so that a source still reaches it when
+  // another engine has become current.
+  AudioModule* mixer_ = nullptr;
 };
 
 }  // namespace rc

@@ -3,9 +3,10 @@
 
 namespace rc {
 
-namespace {
-AudioModule* Module() { return Engine::HasCurrent() ? Engine::Current().Module<AudioModule>() : nullptr; }
-}  // namespace
+AudioModule* AudioSource::Mixer() {
+  if (!mixer_ && Engine::HasCurrent()) mixer_ = Engine::Current().Module<AudioModule>();
+  return mixer_;
+}
 
 void AudioSource::Play() {
   // A switched-off source stays quiet; it would only be cut off when it next switches off.
@@ -15,34 +16,31 @@ void AudioSource::Play() {
 
 void AudioSource::StartOwn() {
   ++plays_;
-  if (AudioModule* m = Module()) m->Start(*this, clip, 1, false);
+  if (AudioModule* m = Mixer()) m->Start(*this, clip, 1, false);
 }
 
 void AudioSource::PlayOneShot(const SoundRef& sound, float volumeScale) {
   if (!IsActiveAndEnabled()) return;
   ++plays_;
-  if (AudioModule* m = Module()) m->Start(*this, sound, volumeScale, true);
+  if (AudioModule* m = Mixer()) m->Start(*this, sound, volumeScale, true);
 }
 
 void AudioSource::Stop() {
-  if (AudioModule* m = Module()) m->Stop(*this, false);
+  if (AudioModule* m = Mixer()) m->Stop(*this, false);
 }
 
-bool AudioSource::IsPlaying() const {
-  AudioModule* m = Module();
-  return m && m->IsPlaying(*this);
-}
+bool AudioSource::IsPlaying() const { return mixer_ && mixer_->IsPlaying(*this); }
 
 void AudioSource::OnEnable() {
   if (playOnAwake) StartOwn();
 }
 
 void AudioSource::OnDisable() {
-  if (AudioModule* m = Module()) m->Stop(*this, true);
+  if (AudioModule* m = Mixer()) m->Stop(*this, true);
 }
 
 void AudioSource::OnRemove() {
-  if (AudioModule* m = Module()) m->Stop(*this, true);
+  if (AudioModule* m = Mixer()) m->Stop(*this, true);
 }
 
 void AudioSource::Describe(ClassBuilder<AudioSource>& c) {

@@ -101,6 +101,38 @@ TEST_F(AudioPlay, SourcePlaysForItsClipsLengthInRealTime) {
   EXPECT_EQ(Audio::LastMixPeak(), 0.0f);
 }
 
+TEST_F(AudioPlay, PitchSetsHowLongAClipLasts) {
+  struct Case {
+    float pitch;
+    int stillPlayingAt, doneBy;  // frames of 1/60 s; the clip is 0.25 s at pitch 1
+  };
+  for (Case c : {Case{1, 14, 16}, Case{2, 7, 8}, Case{0.5f, 29, 31}}) {
+    SCOPED_TRACE(c.pitch);
+    AudioSource& s = Source("S");
+    s.pitch = c.pitch;
+    s.Play();
+    h_->Frames(c.stillPlayingAt);
+    EXPECT_TRUE(s.IsPlaying());
+    h_->Frames(c.doneBy - c.stillPlayingAt);
+    EXPECT_FALSE(s.IsPlaying());
+  }
+}
+
+TEST_F(AudioPlay, OneShotsLayerOverTheSourcesOwnSound) {
+  AudioSource& s = Source("S");
+  s.loop = true;
+  s.Play();
+  s.PlayOneShot(FindSound("Boom"));
+  s.PlayOneShot(FindSound("Boom"), 0.5f);
+  EXPECT_EQ(Audio::ActiveVoices(), 3);
+  s.Stop();  // the source's own sound only
+  EXPECT_FALSE(s.IsPlaying());
+  EXPECT_EQ(Audio::ActiveVoices(), 2);
+  h_->Frames(40);  // the 0.5 s one-shots run out
+  EXPECT_EQ(Audio::ActiveVoices(), 0);
+  EXPECT_EQ(s.PlayCount(), 3);
+}
+
 TEST_F(AudioPlay, PlayRestartsLoopKeepsGoingStopEnds) {
   AudioSource& s = Source("S");
   s.Play();
