@@ -418,7 +418,9 @@ struct AnimatorRuntime {
     bool ok = t == want || (anyNumber && (t == AnimParamType::Float || t == AnimParamType::Int)) ||
               (want == AnimParamType::Bool && t == AnimParamType::Trigger);
     if (!ok) {
-      Report(ctrl->file + ": parameter \"" + name + "\" is not of the type " + PathOf(self.Owner()) + " uses");
+      static const char* kNames[] = {"a float", "an int", "a bool", "a trigger"};
+      Report(ctrl->file + ": parameter \"" + name + "\" is " + kNames[static_cast<int>(t)] + ", but " +
+             PathOf(self.Owner()) + " sets it as " + kNames[static_cast<int>(want)]);
       return -1;
     }
     return i;

@@ -7,6 +7,7 @@
 #include "anim_fixture.h"
 #include "platform/content.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 
 namespace rc::test {
 
@@ -179,6 +180,23 @@ TEST_F(Animation, AnimatesFieldsOfAnotherComponentByName) {
   EXPECT_NEAR(g.offset.x, 2, 1e-4f);  // smoothstep is symmetric about the middle
   EXPECT_NEAR(g.offset.y, 4, 1e-4f);
   EXPECT_NE(h.Get<Gauge>("A")->level, g.level);  // the parent's Gauge is not the one named
+}
+
+TEST_F(Animation, AnimatesTheUiFieldsThatPanelsUse) {
+  Write("anims/Test.json", OneClip(R"({"length": 1, "curves": [
+      {"property": "CanvasGroup.alpha", "keys": [[0, 1], [1, 0]]},
+      {"property": "Image.color.g", "keys": [[0, 1], [1, 0]]},
+      {"property": "Text.fontSize", "keys": [[0, 40], [1, 60]]}]})"));
+  Harness& h = Start(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "A", "components": [{"type": "Animator", "controller": "Test"}, {"type": "CanvasGroup"},
+                                   {"type": "Image"}, {"type": "Text", "text": "WAVE 1"}]}]}]})");
+  h.Frames(30);
+  GameObject& a = *h.Find("Canvas/A");
+  EXPECT_NEAR(a.GetComponent<CanvasGroup>()->alpha, 0.5f, 1e-4f);
+  EXPECT_NEAR(a.GetComponent<Image>()->color.g, 0.5f, 1e-4f);
+  EXPECT_EQ(a.GetComponent<Image>()->color.r, 1.0f);
+  EXPECT_EQ(a.GetComponent<Text>()->fontSize, 50);
+  EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(Animation, CrossFadeBlendsTheTwoPoses) {
