@@ -98,7 +98,9 @@ TEST_F(LevelRewards, InterstitialAndRatePromptGates) {
     KillAll();
     h.Seconds(2.25f);
     EXPECT_EQ(AdsManager::ShowFSAd, c.interstitial) << c.progress << "/" << c.atTheGate;
-    if (c.interstitial) EXPECT_EQ(Prefs::GetInt(Keys::TimeBetweenInter), 0);
+    if (c.interstitial) {
+      EXPECT_EQ(Prefs::GetInt(Keys::TimeBetweenInter), 0);
+    }
     EXPECT_EQ(RatePrompt::ShownCount() > promptsBefore, c.ratePrompt) << c.progress;
   }
 }

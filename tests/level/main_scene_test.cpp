@@ -11,13 +11,19 @@
 namespace rc {
 namespace {
 
+Harness::Options InScene(const std::string& scene) {
+  Harness::Options o;
+  o.scene = scene;
+  return o;
+}
+
 bool Shown(Harness& h, const std::string& path) {
   GameObject* o = h.Find(path);
   return o && o->ActiveInHierarchy();
 }
 
 TEST(MainScene, LoadsCleanlyWithEveryReferenceOfTheControllerSet) {
-  Harness h(Harness::Options{.scene = "MainMode"});
+  Harness h(InScene("MainMode"));
   ASSERT_TRUE(h.engine().Errors().empty()) << h.engine().Errors().front();
   auto* gm = h.Get<GameManager>("GameManager");
   ASSERT_NE(gm, nullptr);
@@ -37,7 +43,7 @@ TEST(MainScene, LoadsCleanlyWithEveryReferenceOfTheControllerSet) {
 }
 
 TEST(MainScene, TheFirstLevelShowsItsLabelsAndCountsItsRockets) {
-  Harness h(Harness::Options{.scene = "MainMode"});
+  Harness h(InScene("MainMode"));
   h.Seconds(0.1f);
   EXPECT_EQ(h.Get<Text>("Canvas/TopPanel/LevelNumber")->text, "Level 1");
   EXPECT_EQ(h.Get<Text>("Canvas/LevelText2")->text, "Level 1");
@@ -48,7 +54,7 @@ TEST(MainScene, TheFirstLevelShowsItsLabelsAndCountsItsRockets) {
 }
 
 TEST(MainScene, ATouchOnTheSettingsButtonOpensOptionsAndDoesNotStartPlay) {
-  Harness h(Harness::Options{.scene = "MainMode"});
+  Harness h(InScene("MainMode"));
   h.Frame();
   ASSERT_TRUE(h.ClickButton("SettingsButton"));
   h.Frame();
@@ -65,7 +71,7 @@ TEST(MainScene, ATouchOnTheSettingsButtonOpensOptionsAndDoesNotStartPlay) {
 }
 
 TEST(MainScene, BootHandsOverToTheFirstLevel) {
-  Harness h(Harness::Options{.scene = "Boot"});
+  Harness h(InScene("Boot"));
   h.Seconds(3.0f);
   EXPECT_EQ(Scenes::ActiveName(), "MainMode");
   EXPECT_EQ(Scenes::ActiveBuildIndex(), 1);

@@ -38,7 +38,9 @@ TEST(InputScript, PressHoldAndReleaseGiveOneEdgeEach) {
     downs += Input::PointerDown();
     ups += Input::PointerUp();
     heldFrames += Input::PointerHeld();
-    if (f == 4) EXPECT_EQ(Input::PointerPosition(), Vec2(150, 250));
+    if (f == 4) {
+      EXPECT_EQ(Input::PointerPosition(), Vec2(150, 250));
+    }
   }
   EXPECT_EQ(downs, 1);
   EXPECT_EQ(ups, 1);
