@@ -1,0 +1,46 @@
+#pragma once
+// The body that takes a killed criminal's place: painted like the criminal, kicked up, faded out
+// and switched off a few seconds later. Pure decoration: it pays nothing and is not counted.
+#include "platform/assets.h"
+#include "platform/registry.h"
+#include "platform/routine.h"
+
+namespace rc {
+
+class SpawnedRagdol : public Component {
+  RC_COMPONENT_CLASS(SpawnedRagdol)
+ public:
+  /// Seconds from the first frame until the body starts to fade, and how long the fade lasts.
+  static constexpr float kFadeDelaySeconds = 3.4f;
+  static constexpr float kFadeSeconds = 5.8f;
+  /// Upward impulse of the kick, newton seconds.
+  static constexpr float kKickImpulse = 1100.0f;
+
+  /// Body colour; its creator writes it before the first frame.
+  Color ColorMeIn{0, 0, 0, 0};
+  Ref<GameObject> MyBody;
+  /// Made a top-level object on the first frame, so switching the ragdoll off leaves it be.
+  Ref<GameObject> RagDolChild;
+  /// The object whose rigid body takes the kick.
+  Ref<GameObject> MiddleSpin;
+  TemplateRef Bandanna;
+  Ref<GameObject> TheHead;
+  /// Spin given with the kick, degrees per second about a random level axis: our ragdoll is one
+  /// compound body, so a turn in the air stands in for limbs that would flail on joints.
+  float Tumble = 0;
+
+  /// Paints MyBody with ColorMeIn now; the creator calls it right after writing the colour so
+  /// that the very first drawn frame already shows it (the first frame paints again).
+  void ApplyColour();
+  bool Fading() const { return FadeBody; }
+
+  void Start() override;
+  void Update() override;
+  static void Describe(ClassBuilder<SpawnedRagdol>& c);
+
+ private:
+  Routine DelayFade();
+  bool FadeBody = false;
+};
+
+}  // namespace rc
