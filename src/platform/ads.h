@@ -41,7 +41,7 @@ struct InitStatus {
 };
 
 /// Starts the service. `onComplete` runs once, on the main thread, when the service is ready
-/// (after `Script().initFrames` frames headless, `initSeconds` real seconds in the window).
+/// (after `Scripted().initFrames` frames headless, `initSeconds` real seconds in the window).
 /// Calling it again after the service is ready only schedules `onComplete` once more.
 void Initialize(std::function<void(const InitStatus&)> onComplete);
 /// The service has reported itself ready.
