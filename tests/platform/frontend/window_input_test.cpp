@@ -64,3 +64,41 @@ TEST(WindowLoop, MouseAndKeysAreFedFlippedAndRecorded) {
 
 }  // namespace
 }  // namespace rc
+
+namespace rc {
+namespace {
+
+TEST(WindowLoop, UnwritableOutputFilesFailTheRun) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string why;
+  {
+    WindowHost probe;
+    WindowOptions p;
+    p.hidden = true;
+    p.width = p.height = 16;
+    if (!probe.Open(p, &why)) GTEST_SKIP() << "no GL context can be made here: " << why;
+  }
+  struct Case {
+    const char* what;
+    std::string screenshot, record;
+  };
+  const std::string missing = "/nonexistent-rubble-dir/out";
+  const std::string fine = (std::filesystem::path(RUBBLE_TEST_BINARY_DIR) / "window_fail_ok.png").string();
+  const Case cases[] = {
+      {"screenshot into a missing folder", missing + ".png", ""},
+      {"record into a missing folder", fine, missing + ".txt"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    WindowOptions w;
+    w.hidden = true;
+    w.width = 64;
+    w.height = 64;
+    w.screenshotFile = c.screenshot;
+    w.recordFile = c.record;
+    EXPECT_EQ(RunWindow(h.engine(), w), 1) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace rc
