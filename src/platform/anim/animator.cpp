@@ -165,6 +165,8 @@ struct AnimatorRuntime {
     return Vec4(0);
   }
 
+  // Unchanged values are not written back: a held pose must not bump the placement version
+  // every frame, or everything that follows placements would think the object moved.
   void Write(const AnimChannelKey& k, const Target& t, Vec4 v, uint8_t mask) {
     auto merge3 = [&](Vec3 cur) {
       for (int i = 0; i < 3; ++i)
@@ -172,12 +174,23 @@ struct AnimatorRuntime {
       return cur;
     };
     switch (k.prop) {
-      case AnimProp::LocalPosition: t.obj->SetLocalPosition(merge3(t.obj->LocalPosition())); break;
-      case AnimProp::LocalScale: t.obj->SetLocalScale(merge3(t.obj->LocalScale())); break;
-      case AnimProp::LocalEuler:
-        // A full key set is applied as authored; reading angles back is only needed for one axis.
-        t.obj->SetLocalEulerAngles(mask == 7 ? Vec3(v) : merge3(t.obj->LocalEulerAngles()));
+      case AnimProp::LocalPosition: {
+        Vec3 cur = t.obj->LocalPosition(), next = merge3(cur);
+        if (next != cur) t.obj->SetLocalPosition(next);
         break;
+      }
+      case AnimProp::LocalScale: {
+        Vec3 cur = t.obj->LocalScale(), next = merge3(cur);
+        if (next != cur) t.obj->SetLocalScale(next);
+        break;
+      }
+      case AnimProp::LocalEuler: {
+        // A full key set is applied as authored; reading angles back is only needed for one axis.
+        Quat cur = t.obj->LocalRotation();
+        Quat next = FromEuler(mask == 7 ? Vec3(v) : merge3(t.obj->LocalEulerAngles()));
+        if (next != cur) t.obj->SetLocalRotation(next);
+        break;
+      }
       case AnimProp::Active: {
         bool on = v.x >= 0.5f;
         if (t.obj->ActiveSelf() != on) t.obj->SetActive(on);

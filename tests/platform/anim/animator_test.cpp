@@ -33,8 +33,10 @@ TEST_F(Animation, EndEventCallsTheBoundMethodOnceThroughFrames) {
   h.Frames(2);
   EXPECT_EQ(Gauge::Calls, (std::vector<std::string>{"A.Done"}));
   EXPECT_FLOAT_EQ(Obj("A").LocalPosition().x, 10);  // the end pose is written before the event
+  const uint64_t placed = Obj("A").PlacementVersion();
   h.Frames(60);
   EXPECT_EQ(Gauge::Calls.size(), 1u);
+  EXPECT_EQ(Obj("A").PlacementVersion(), placed);  // a held pose does not count as moving
   EXPECT_TRUE(Errors().empty());
 }
 
