@@ -35,6 +35,8 @@ struct TextRequest {
   int outlinePixels = 0;           // a border of `outlineColor` around every glyph
   Color outlineColor{0, 0, 0, 1};
   bool bold = false;               // the bold face for the first font, when it is installed
+
+  bool operator==(const TextRequest&) const = default;
 };
 
 struct TextLayoutSize {

@@ -42,7 +42,12 @@ class Image : public Component {
   friend class UiModule;
   // Radial fills are cut out of the sprite's pixels; remade when the share or sprite changes.
   std::shared_ptr<ui::Bitmap> radial_;
-  std::string radialKey_;
+  struct RadialFor {
+    uint64_t baseVersion = 0;
+    int share = -1, origin = 0;
+    bool clockwise = true;
+    bool operator==(const RadialFor&) const = default;
+  } radialFor_;
   // The shine band is drawn through the picture's own alpha.
   std::shared_ptr<ui::Bitmap> shine_;
 };

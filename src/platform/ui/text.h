@@ -7,6 +7,7 @@
 #include "platform/math.h"
 #include "platform/registry.h"
 #include "platform/ui/draw_list.h"
+#include "platform/ui/font_set.h"
 
 namespace rc {
 
@@ -49,9 +50,19 @@ class Text : public Component {
 
  private:
   friend class UiModule;
+  // What the bitmap shows and what the best fit was found for; compared field by field each
+  // frame, so an unchanged label costs no allocation.
   std::shared_ptr<const ui::Bitmap> bitmap_;
-  std::string key_;
-  std::string fitKey_;
+  ui::TextRequest drawn_;  // with the text kept apart in drawnText_
+  std::string drawnText_;
+  struct FitFor {
+    ui::TextRequest request;  // without the text, which is fitText_
+    int minPixels = 0, maxPixels = 0;
+    Vec2 box{0, 0};
+    bool operator==(const FitFor&) const = default;
+  } fitFor_;
+  std::string fitText_;
+  bool fitValid_ = false;
   int fitSize_ = 0;
   int renderedSize_ = 0;
 };

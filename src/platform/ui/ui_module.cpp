@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <sstream>
-#include <unordered_map>
 
 #include "platform/content.h"
 #include "platform/ui/bitmap_io.h"
@@ -74,51 +73,56 @@ void UiModule::RemoveCanvas(Canvas& c) {
                   canvases_.end());
 }
 
-std::vector<UiModule::Node> UiModule::Collect(const Engine& e) const {
-  std::vector<Canvas*> roots;
+void UiModule::Collect(const Engine& e, std::vector<Node>& out) const {
+  out.clear();
+  roots_.clear();
   for (const auto& r : canvases_) {
     Canvas* c = r.Get();
     if (!c || !c->IsActiveAndEnabled() || c->Owner().IsRemovalPending()) continue;
     bool nested = false;
     for (GameObject* p = c->Owner().Parent(); p && !nested; p = p->Parent())
       if (auto* pc = p->GetComponent<Canvas>(); pc && pc->Enabled()) nested = true;
-    if (!nested) roots.push_back(c);
+    if (!nested) roots_.push_back(c);
   }
-  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
+  std::stable_sort(roots_.begin(), roots_.end(), [](Canvas* a, Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->Owner().Id() < b->Owner().Id();
   });
-
   int sw = std::max(1, e.Config().screenWidth), sh = std::max(1, e.Config().screenHeight);
-  std::vector<Node> out;
-  for (Canvas* c : roots) {
+  for (Canvas* c : roots_) {
     float scale = c->ScaleFactor(sw, sh);
     UiRect screenRef{{0, 0}, {sw / scale, sh / scale}};
-    std::function<void(GameObject&, const UiRect&, float, bool, bool, bool)> walk =
-        [&](GameObject& o, const UiRect& parent, float alpha, bool inter, bool blocks, bool isRoot) {
-          if (!o.ActiveInHierarchy() || o.IsRemovalPending()) return;
-          UiRect ref = isRoot ? parent : LayoutRect(o, parent);
-          for (auto* g : o.GetComponents<CanvasGroup>()) {
-            if (!g->Enabled()) continue;
-            alpha *= Clamp01f(g->alpha);
-            inter = inter && g->interactable;
-            blocks = blocks && g->blocksRaycasts;
-          }
-          Node n;
-          n.obj = &o;
-          n.rect = {ref.min * scale, ref.max * scale};
-          n.scale = scale;
-          n.alpha = alpha;
-          n.interactable = inter;
-          n.blocksRaycasts = blocks;
-          if (auto* im = o.GetComponent<Image>(); im && im->Enabled()) n.image = im;
-          if (auto* tx = o.GetComponent<Text>(); tx && tx->Enabled()) n.text = tx;
-          out.push_back(n);
-          for (const auto& ch : o.Children()) walk(*ch, ref, alpha, inter, blocks, false);
-        };
-    walk(c->Owner(), screenRef, 1.0f, true, true, true);
+    Walk(c->Owner(), screenRef, scale, 1.0f, true, true, true, out);
   }
-  return out;
+}
+
+const std::vector<UiModule::Node>& UiModule::Query(const Engine& e) const {
+  Collect(e, queryNodes_);
+  return queryNodes_;
+}
+
+void UiModule::Walk(GameObject& o, const UiRect& parent, float scale, float alpha, bool inter, bool blocks, bool isRoot,
+                    std::vector<Node>& out) const {
+  if (!o.ActiveInHierarchy() || o.IsRemovalPending()) return;
+  UiRect ref = isRoot ? parent : LayoutRect(o, parent);
+  for (const auto& comp : o.Components()) {
+    auto* g = dynamic_cast<CanvasGroup*>(comp.get());
+    if (!g || !g->Enabled()) continue;
+    alpha *= Clamp01f(g->alpha);
+    inter = inter && g->interactable;
+    blocks = blocks && g->blocksRaycasts;
+  }
+  Node n;
+  n.obj = &o;
+  n.rect = {ref.min * scale, ref.max * scale};
+  n.scale = scale;
+  n.alpha = alpha;
+  n.interactable = inter;
+  n.blocksRaycasts = blocks;
+  if (auto* im = o.GetComponent<Image>(); im && im->Enabled()) n.image = im;
+  if (auto* tx = o.GetComponent<Text>(); tx && tx->Enabled()) n.text = tx;
+  out.push_back(n);
+  for (const auto& ch : o.Children()) Walk(*ch, ref, scale, alpha, inter, blocks, false, out);
 }
 
 const UiModule::Node* UiModule::Hit(const std::vector<Node>& nodes, Vec2 p) const {
@@ -141,7 +145,7 @@ Button* UiModule::ButtonAt(const std::vector<Node>& nodes, Vec2 p) const {
   return nullptr;
 }
 
-bool UiModule::PointerOverUI(const Engine& e) const { return Hit(Collect(e), e.Input().pos) != nullptr; }
+bool UiModule::PointerOverUI(const Engine& e) const { return Hit(Query(e), e.Input().pos) != nullptr; }
 
 GameObject* UiModule::Selected() const {
   GameObject* s = selected_.Get();
@@ -151,7 +155,7 @@ GameObject* UiModule::Selected() const {
 void UiModule::Select(GameObject* obj) { selected_ = obj ? obj->SelfRef() : Ref<GameObject>(); }
 
 std::optional<Vec2> UiModule::Locate(const Engine& e, const std::string& name) const {
-  auto nodes = Collect(e);
+  const auto& nodes = Query(e);
   // "Panel/Button" names an element by the tail of its path.
   std::vector<std::string> parts;
   std::stringstream ss(name);
@@ -214,7 +218,8 @@ void UiModule::OnPreUpdate(Engine& e) {
     pressed_.Reset();
   }
   if (!in.down && !in.up && !pressed_) return;
-  auto nodes = Collect(e);
+  Collect(e, frameNodes_);
+  const auto& nodes = frameNodes_;
   if (in.down) {
     // A press anywhere else (a non-button element, an inert button, the 3D view) deselects.
     Button* b = ButtonAt(nodes, in.pos);
@@ -235,22 +240,21 @@ void UiModule::OnPreUpdate(Engine& e) {
 void UiModule::OnFrameEnd(Engine& e) {
   ui::DrawList& out = ui::FrameDrawList();
   out.Clear();
-  auto nodes = Collect(e);
+  Collect(e, frameNodes_);
+  const auto& nodes = frameNodes_;
 
   // Button states first: a button may show its state on a picture drawn before it.
-  struct Look {
-    Color tint{1, 1, 1, 1};
-    SpriteRef sprite;
-  };
-  std::unordered_map<const Image*, Look> looks;
+  looks_.clear();
   for (const Node& n : nodes)
-    for (auto* b : n.obj->GetComponents<Button>()) {
-      if (!b->Enabled()) continue;
+    for (const auto& comp : n.obj->Components()) {
+      auto* b = dynamic_cast<Button*>(comp.get());
+      if (!b || !b->Enabled()) continue;
       Image* target = b->targetGraphic.Get();
       if (!target) target = n.obj->GetComponent<Image>();
       if (!target) continue;
       bool disabled = !b->interactable || !n.interactable;
       Look look;
+      look.image = target;
       if (b->transition == "ColorTint") {
         look.tint = disabled ? b->disabledColor : b->pressedLook_ ? b->pressedColor : b->normalColor;
       } else if (b->transition == "SpriteSwap") {
@@ -259,13 +263,16 @@ void UiModule::OnFrameEnd(Engine& e) {
         ReportOnce(e, "Button on \"" + n.obj->Name() + "\": unknown transition \"" + b->transition +
                           "\" (ColorTint, SpriteSwap or None)");
       }
-      looks[target] = look;
+      looks_.push_back(look);
     }
 
+  static const SpriteRef kNoSprite;
   for (const Node& n : nodes) {
     if (n.image) {
-      auto it = looks.find(n.image);
-      DrawImage(e, n, out, it == looks.end() ? Color(1) : it->second.tint, it == looks.end() ? nullptr : it->second.sprite);
+      const Look* look = nullptr;
+      for (const Look& l : looks_)
+        if (l.image == n.image) look = &l;
+      DrawImage(e, n, out, look ? look->tint : Color(1), look ? look->sprite : kNoSprite);
     }
     if (n.text) DrawText(e, n, out);
   }
@@ -323,9 +330,8 @@ void UiModule::DrawImage(Engine& e, const Node& n, ui::DrawList& out, Color tint
       std::shared_ptr<const ui::Bitmap> base = bmp ? bmp : WhitePixels();
       int steps = 1024;
       int qf = static_cast<int>(f * steps + 0.5f);
-      std::string key = std::to_string(base->version) + "/" + std::to_string(qf) + "/" + std::to_string(im.fillOrigin) +
-                        (im.fillClockwise ? "cw" : "ccw");
-      if (key != im.radialKey_ || !im.radial_) {
+      Image::RadialFor key{base->version, qf, im.fillOrigin, im.fillClockwise};
+      if (!(key == im.radialFor_) || !im.radial_) {
         auto cut = std::make_shared<ui::Bitmap>(*base);
         float share = static_cast<float>(qf) / steps;
         float cx = cut->width * 0.5f, cy = cut->height * 0.5f;
@@ -342,7 +348,7 @@ void UiModule::DrawImage(Engine& e, const Node& n, ui::DrawList& out, Color tint
           }
         cut->version = ui::NextBitmapVersion();
         im.radial_ = cut;
-        im.radialKey_ = key;
+        im.radialFor_ = key;
       }
       q.bitmap = im.radial_;
     }
@@ -401,9 +407,11 @@ void UiModule::DrawText(Engine& e, const Node& n, ui::DrawList& out) {
     ReportOnce(e, "Text on \"" + n.obj->Name() + "\": unknown alignment \"" + t.alignment +
                       "\" (UpperLeft ... LowerRight); drawn centred");
   Vec2 size = n.rect.Size();
+  // The request is compared without its text, so no string is copied for an unchanged label.
   ui::TextRequest req;
-  req.text = t.text;
-  req.color = t.color;
+  req.text.clear();
+  // Only the colour is baked into the pixels; alpha goes on the quad, so fades cost nothing.
+  req.color = Color(Vec3(t.color), 1);
   req.align = al.h;
   req.wrapWidth = t.wrap ? std::max(1, static_cast<int>(size.x)) : 0;
   req.lineSpacing = t.lineSpacing > 0 ? t.lineSpacing : 1.0f;
@@ -412,12 +420,11 @@ void UiModule::DrawText(Engine& e, const Node& n, ui::DrawList& out) {
   req.outlineColor = t.outlineColor;
   int px = static_cast<int>(std::lround(t.fontSize * n.scale));
   if (t.bestFit) {
-    std::ostringstream fk;
-    fk << t.text << '\x1f' << t.minSize << ',' << t.maxSize << ',' << size.x << ',' << size.y << ',' << n.scale << ','
-       << req.lineSpacing << ',' << req.bold << ',' << req.outlinePixels << ',' << t.wrap;
-    if (fk.str() != t.fitKey_) {
-      int lo = std::max(1, static_cast<int>(std::lround(t.minSize * n.scale)));
-      int hi = std::max(lo, static_cast<int>(std::lround(t.maxSize * n.scale)));
+    Text::FitFor fit{req, std::max(1, static_cast<int>(std::lround(t.minSize * n.scale))), 0, size};
+    fit.maxPixels = std::max(fit.minPixels, static_cast<int>(std::lround(t.maxSize * n.scale)));
+    if (!t.fitValid_ || !(fit == t.fitFor_) || t.fitText_ != t.text) {
+      req.text = t.text;
+      int lo = fit.minPixels, hi = fit.maxPixels;
       // The largest size that fits; below the minimum the text overflows at the minimum.
       int best = lo;
       while (lo <= hi) {
@@ -431,20 +438,20 @@ void UiModule::DrawText(Engine& e, const Node& n, ui::DrawList& out) {
           hi = mid - 1;
         }
       }
-      t.fitKey_ = fk.str();
+      req.text.clear();
+      t.fitFor_ = fit;
+      t.fitText_ = t.text;
+      t.fitValid_ = true;
       t.fitSize_ = best;
     }
     px = t.fitSize_;
   }
   req.pixelSize = std::max(1, px);
-  std::ostringstream key;
-  key << req.text << '\x1f' << req.pixelSize << ',' << req.color.r << ',' << req.color.g << ',' << req.color.b << ','
-      << req.wrapWidth << ',' << static_cast<int>(req.align) << ',' << req.lineSpacing << ',' << req.bold << ','
-      << req.outlinePixels << ',' << req.outlineColor.r << ',' << req.outlineColor.g << ',' << req.outlineColor.b << ','
-      << req.outlineColor.a;
-  if (key.str() != t.key_ || !t.bitmap_) {
+  if (!t.bitmap_ || !(req == t.drawn_) || t.drawnText_ != t.text) {
+    t.drawn_ = req;
+    t.drawnText_ = t.text;
+    req.text = t.text;
     t.bitmap_ = fonts.Render(req);
-    t.key_ = key.str();
   }
   t.renderedSize_ = req.pixelSize;
   const auto& bmp = t.bitmap_;
@@ -494,7 +501,7 @@ void SetSelected(GameObject* obj) {
 bool ScreenRect(const GameObject& obj, UiRect* out) {
   UiModule* m = Module();
   if (!m) return false;
-  for (const auto& n : m->Collect(Engine::Current()))
+  for (const auto& n : m->Query(Engine::Current()))
     if (n.obj == &obj) {
       if (out) *out = n.rect;
       return true;

@@ -41,8 +41,10 @@ class UiModule : public EngineModule {
   void AddCanvas(Canvas& c);
   void RemoveCanvas(Canvas& c);
 
-  /// Every active element of every active canvas, back to front.
-  std::vector<Node> Collect(const Engine& e) const;
+  /// Every active element of every active canvas, back to front, into `out`.
+  void Collect(const Engine& e, std::vector<Node>& out) const;
+  /// The same, into a buffer of the module's own for queries made at any time.
+  const std::vector<Node>& Query(const Engine& e) const;
   /// The front-most element under `screenPos` that takes touches, or nullptr.
   const Node* Hit(const std::vector<Node>& nodes, Vec2 screenPos) const;
   /// The interactable button that a touch at `screenPos` would press, or nullptr.
@@ -61,6 +63,20 @@ class UiModule : public EngineModule {
   void DrawImage(Engine& e, const Node& n, ui::DrawList& out, Color tint, const SpriteRef& spriteOverride);
   void DrawText(Engine& e, const Node& n, ui::DrawList& out);
   void ReportOnce(Engine& e, const std::string& message);
+  void Walk(GameObject& o, const UiRect& parent, float scale, float alpha, bool inter, bool blocks, bool isRoot,
+            std::vector<Node>& out) const;
+
+  struct Look {
+    const Image* image = nullptr;
+    Color tint{1, 1, 1, 1};
+    SpriteRef sprite;
+  };
+  // Buffers kept from frame to frame. Queries get their own, because a click handler run
+  // from the event pass may ask whether the pointer is over the UI.
+  std::vector<Node> frameNodes_;
+  mutable std::vector<Node> queryNodes_;
+  mutable std::vector<Canvas*> roots_;
+  std::vector<Look> looks_;
 
   std::vector<Ref<Canvas>> canvases_;
   Ref<Button> pressed_;
