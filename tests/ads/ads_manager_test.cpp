@@ -111,6 +111,10 @@ TEST_F(AdsManagerTest, ControllerInALaterSceneRemovesItselfAndChangesNothing) {
   EXPECT_TRUE(rc::Ads::BannerVisible());
   EXPECT_EQ(rc::Ads::Stats().initializeCalls, stats.initializeCalls);
   EXPECT_EQ(rc::Ads::Stats().loadedUnits, stats.loadedUnits);
+  // The analytics start-up rides on the same object: the copy must not start it again.
+  std::vector<std::string> analytics;
+  for (auto& line : ReadLog(h->DataDir(), "analytics.jsonl")) analytics.push_back(line["event"]);
+  EXPECT_EQ(analytics, (std::vector<std::string>{"start"}));
 }
 
 TEST_F(AdsManagerTest, TwoControllersInOneSceneKeepTheFirst) {
