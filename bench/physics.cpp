@@ -7,13 +7,14 @@
 // world settings, so the ratio is the cost of the engine around Bullet and nothing else.
 //
 // The last line printed is "physics overhead vs raw Bullet: X.XX", the worst engine / raw ratio
-// over the block counts (each side's best of its repetitions, to damp a noisy machine).
+// over the block counts. Steps are timed in this thread's CPU time and each side keeps its best
+// of five runs, so that other work on a shared machine does not show up as engine overhead.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -53,6 +54,12 @@ struct SleepFigures {
 SleepFigures g_engineSleep, g_rawSleep;
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
+
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
 
 std::vector<btVector3> BlockPlaces(int n) {
   int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n) / kStackHeight)));
@@ -189,12 +196,11 @@ struct EngineWorld {
 template <class World>
 double ThrowOnce(int n, Figures& f) {
   World w(n);
-  auto t0 = std::chrono::steady_clock::now();
+  double t0 = ThreadSeconds();
   for (int i = 0; i < kLandSteps; ++i) w.Step();
   w.Blast(BlastRadius(n));
   for (int i = 0; i < kThrownSteps; ++i) w.Step();
-  double perStep =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / (kLandSteps + kThrownSteps);
+  double perStep = (ThreadSeconds() - t0) / (kLandSteps + kThrownSteps);
   f.bestSecondsPerStep = std::min(f.bestSecondsPerStep, perStep);
   f.bytesPerBody = w.bytesPerBody;
   f.awakeAtEnd = w.Awake();
@@ -202,13 +208,13 @@ double ThrowOnce(int n, Figures& f) {
   return perStep;
 }
 
-// Raw and engine take turns, three runs each, so that a busy spell on the shared machine hits
+// Raw and engine take turns, five runs each, so that a busy spell on the shared machine hits
 // both sides alike; each side keeps its best run.
 void BM_Throw(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
     Figures raw, engine;
-    for (int rep = 0; rep < 3; ++rep) {
+    for (int rep = 0; rep < 5; ++rep) {
       ThrowOnce<RawWorld>(n, raw);
       ThrowOnce<EngineWorld>(n, engine);
     }
@@ -233,9 +239,9 @@ void SettleOnce(int n, SleepFigures& figures) {
     w.Step();
     ++steps;
   }
-  auto t0 = std::chrono::steady_clock::now();
+  double t0 = ThreadSeconds();
   for (int i = 0; i < kSleepingSteps; ++i) w.Step();
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double seconds = ThreadSeconds() - t0;
   figures.secondsToSleep = steps * kStep;
   figures.secondsPerSleepingStep = seconds / kSleepingSteps;
 }
