@@ -13,6 +13,13 @@
 //   "cone"      diameter 1, 1 tall along Y, point up
 //   "house"     a 1 x 1 x 1 block with a pitched roof on top; slot 0 walls, slot 1 roof
 //   "tree"      trunk and round crown, 2 tall, standing on the origin; slot 0 trunk, slot 1 crown
+//
+// Materials (platform/assets.h) choose the shading: "lit" (sun, ambient, shadows, fog), "unlit"
+// (flat colour with fog), "sprite" (textured card, blended) and "sky". A sky is a large
+// "cylinder" around the scene with a "sky" material: a vertical gradient over the cylinder's
+// height from the colour "_ColorBot" at the bottom to the material's colour at the top, drawn
+// behind everything, without light or fog. Materials with alpha below 1 are blended and drawn
+// after the solid ones, farthest first.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -159,7 +166,7 @@ class RenderSettings : public Component {
 
 /// A small particle effect for blasts and dust: bursts of particles that fly out, fall with
 /// gravity and fade. It is pure state (simulated in game time, headless too); only the window
-/// draws it.
+/// draws it. Particles live in world space: once emitted they do not follow the object.
 class ParticleSystem : public Component {
   RC_COMPONENT_CLASS(ParticleSystem)
 
@@ -231,6 +238,7 @@ namespace Render {
 
 /// What the last rendered frame cost. Headless, nothing is drawn and the figures stay 0.
 struct FrameStats {
+  /// Every draw call of the frame: shadow pass, scene, particles and UI.
   int drawCalls = 0;
   /// Objects drawn (instances over every draw call, sky and particles included).
   int instances = 0;
