@@ -40,6 +40,10 @@ class Image : public Component {
 
  private:
   friend class UiModule;
+  // The sprite's pixels, looked up again only when another sprite is shown (sprites are
+  // immutable once loaded).
+  SpriteRef drawnSprite_;
+  std::shared_ptr<const ui::Bitmap> drawnBitmap_;
   // Radial fills are cut out of the sprite's pixels; remade when the share or sprite changes.
   std::shared_ptr<ui::Bitmap> radial_;
   struct RadialFor {

@@ -283,12 +283,16 @@ void UiModule::OnFrameEnd(Engine& e) {
 void UiModule::DrawImage(Engine& e, const Node& n, ui::DrawList& out, Color tint, const SpriteRef& spriteOverride) {
   Image& im = *n.image;
   const SpriteRef& sp = spriteOverride ? spriteOverride : im.sprite;
-  std::shared_ptr<const ui::Bitmap> bmp;
-  if (sp) {
-    std::string err;
-    bmp = ui::SpriteBitmap(*sp, e.Content().Dir(), &err);
-    if (!err.empty()) ReportOnce(e, err);
+  if (sp != im.drawnSprite_ || (sp && !im.drawnBitmap_)) {
+    im.drawnSprite_ = sp;
+    im.drawnBitmap_ = nullptr;
+    if (sp) {
+      std::string err;
+      im.drawnBitmap_ = ui::SpriteBitmap(*sp, e.Content().Dir(), &err);
+      if (!err.empty()) ReportOnce(e, err);
+    }
   }
+  const std::shared_ptr<const ui::Bitmap>& bmp = im.drawnBitmap_;
   UiRect r = n.rect;
   if (im.preserveAspect && sp && sp->width > 0 && sp->height > 0) {
     Vec2 size = r.Size();
