@@ -50,18 +50,30 @@ class AdsManager : public rc::Component {
   void Start() override;
   void Update() override;
 
+  /// Starts the ad network; OnInitializeCompleted follows on a later frame.
   void InitAllAds();
+  /// Starts the banner delay and the first interstitial and rewarded loads; opens the poll.
   void OnInitializeCompleted(const rc::Ads::InitStatus& status);
+  /// Waits kBannerDelaySeconds of game time, then requests the banner.
   rc::Routine DelayBanner();
+  /// The one banner of the run, 320 x 50 at the bottom of the screen.
   void RequestBanner();
+  /// Replaces the current interstitial with a fresh one and loads it.
   void RequestInterstitial();
+  /// Replaces the current rewarded video with a fresh one and loads it.
   void RequestRewardBasedVideo();
 
+  /// Interstitial on screen: silence and pause the game.
   void HandleOnAdOpened();
+  /// Interstitial gone: sound and time back to normal.
   void HandleOnAdClosed();
+  /// Rewarded video on screen: silence and pause the game.
   void HandleRewardedAdOpening();
+  /// The video could not be shown: resume the game and load another.
   void HandleRewardedAdFailedToShow();
+  /// The video was closed: resume the game, hold back the next interstitial, load another.
   void HandleRewardedAdClosed();
+  /// The video paid out: answer the waiting requester, hold back the next interstitial.
   void HandleUserEarnedReward();
 
   static void Describe(rc::ClassBuilder<AdsManager>& c);
