@@ -176,6 +176,20 @@ TEST_F(ButtonEvents, AnElementInFrontShieldsTheButtonBehindIt) {
   EXPECT_EQ(UiProbe::Calls, (Calls{"Probe.Click"}));
 }
 
+TEST_F(ButtonEvents, AHigherCanvasShieldsALowerOneWhateverTheFileOrder) {
+  Start(R"([{"name": "Probe", "components": [{"type": "UiProbe"}]},
+    {"name": "Overlay", "components": [{"type": "Canvas", "sortingOrder": 10}], "children": [
+      {"name": "Dim", "components": [{"type": "Image", "color": [0, 0, 0, 0.5]}]}]},
+    {"name": "Hud", "components": [{"type": "Canvas", "sortingOrder": 0}], "children": [
+      {"name": "Play", "components": [{"type": "RectTransform", "sizeDelta": [400, 200]}, {"type": "Image"},
+        {"type": "Button", "onClick": [{"object": "Probe", "method": "Click"}]}]}]}])");
+  Tap(kPlay);
+  EXPECT_TRUE(UiProbe::Calls.empty());
+  h().Get<Canvas>("Overlay")->sortingOrder = -1;
+  Tap(kPlay);
+  EXPECT_EQ(UiProbe::Calls, (Calls{"Probe.Click"}));
+}
+
 TEST_F(ButtonEvents, TheInputScriptPressesNamedButtons) {
   Start(kScene);
   InputScript script;
@@ -203,6 +217,44 @@ TEST_F(ButtonEvents, TheButtonShowsItsState) {
   h().Frame();
   EXPECT_FLOAT_EQ(QuadOf("Canvas/Play")->color.r, 0.2f);
   EXPECT_FLOAT_EQ(QuadOf("Canvas/Play")->color.a, 0.5f);
+}
+
+TEST_F(ButtonEvents, SpriteSwapShowsThePressedAndDisabledPictures) {
+  Write("sprites/test.json", R"({"Up": {"kind": "rect", "color": [0, 1, 0, 1], "width": 8, "height": 8},
+      "Down": {"kind": "rect", "color": [0, 0, 1, 1], "width": 8, "height": 8},
+      "Off": {"kind": "rect", "color": [0.5, 0.5, 0.5, 1], "width": 8, "height": 8}})");
+  Start(R"([{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Play", "components": [{"type": "RectTransform", "sizeDelta": [400, 200]}, {"type": "Image", "sprite": "Up"},
+        {"type": "Button", "transition": "SpriteSwap", "pressedSprite": "Down", "disabledSprite": "Off"}]}]}])");
+  auto blue = [&] { return QuadOf("Canvas/Play")->bitmap->rgba[2]; };
+  auto green = [&] { return QuadOf("Canvas/Play")->bitmap->rgba[1]; };
+  h().Frame();
+  EXPECT_EQ(green(), 255);
+  h().Press(kPlay);
+  h().Frame();
+  EXPECT_EQ(blue(), 255) << "held down";
+  h().Release();
+  h().Frame();
+  EXPECT_EQ(green(), 255) << "released";
+  h().Get<Button>("Canvas/Play")->SetInteractable(false);
+  h().Frame();
+  EXPECT_EQ(green(), 128) << "locked";
+  EXPECT_EQ(h().Get<Image>("Canvas/Play")->GetSprite()->name, "Up") << "the image's own sprite is left alone";
+}
+
+TEST_F(ButtonEvents, PreserveAspectFitsTheSpriteInsideItsRectangle) {
+  Write("sprites/test.json", R"({"Wide": {"kind": "rect", "width": 200, "height": 100}})");
+  Start(R"([{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Pic", "components": [{"type": "RectTransform", "sizeDelta": [400, 400]},
+        {"type": "Image", "sprite": "Wide", "preserveAspect": true}]}]}])");
+  h().Frame();
+  ASSERT_EQ(ui::FrameDrawList().quads.size(), 1u);
+  const ui::Quad& q = ui::FrameDrawList().quads[0];
+  // 200 x 200 screen pixels hold a 2:1 picture as 200 x 100, centred at (270, 480).
+  EXPECT_NEAR(q.min.x, 170, 0.01f);
+  EXPECT_NEAR(q.max.x, 370, 0.01f);
+  EXPECT_NEAR(q.min.y, 430, 0.01f);
+  EXPECT_NEAR(q.max.y, 530, 0.01f);
 }
 
 TEST_F(ButtonEvents, CanvasGroupAlphaMultipliesDownTheTree) {
