@@ -777,9 +777,10 @@ void PhysicsModule::ForgetPairsOf(Collider* c) {
 void PhysicsModule::DeliverTriggerEvents() {
   // Handlers may switch objects off, remove them or add components, but nothing they can call
   // touches entered_ / left_; receivers are copied per call and checked just before each hook.
-  // A collider that went away during delivery hears nothing more.
+  // A collider that went away during delivery, or whose object is to be removed at the end of
+  // the frame, hears nothing more.
   auto deliver = [this](Collider* self, Collider* other, bool enter) {
-    if (!self->rec_) return;
+    if (!self->rec_ || self->Owner().IsRemovalPending()) return;
     receivers_.clear();
     for (auto& comp : self->Owner().Components()) receivers_.push_back(comp.get());
     for (size_t i = 0; i < receivers_.size(); ++i) {

@@ -141,6 +141,31 @@ TEST_F(Triggers, DeactivationSendsNoLeaveAndReactivationEntersAgain) {
   EXPECT_EQ(log->Count(false), 0);
 }
 
+TEST_F(Triggers, ObjectRemovedByAnEarlierHandlerHearsNothing) {
+  // A removal volume takes a stray block away: the block's own components must not react to a
+  // contact that removed it.
+  class Remover : public Component {
+   public:
+    void OnTriggerEnter(Collider& other) override { Destroy(&other.Owner()); }
+  };
+  GameObject* volume = Box("KillAll", Vec3(0), Vec3(4));
+  volume->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  volume->AddComponent<Remover>();
+  // The block's components go with it, so they count into a number that outlives them.
+  class Counter : public Component {
+   public:
+    int* heard = nullptr;
+    void OnTriggerEnter(Collider&) override { ++*heard; }
+  };
+  int heard = 0;
+  Rigidbody* block = Block("Stray", Vec3(0, 5, 0));
+  block->Owner().AddComponent<Counter>()->heard = &heard;
+  Ref<GameObject> stray = block->Owner().SelfRef();
+  for (int i = 0; i < 60 && stray; ++i) Step();
+  EXPECT_FALSE(stray);
+  EXPECT_EQ(heard, 0);
+}
+
 TEST_F(Triggers, HandlerThatSwitchesItsObjectOffHearsNoSecondEntry) {
   // A rocket that detonates on its first touch: two walls at once must not detonate it twice.
   class Detonator : public Component {
