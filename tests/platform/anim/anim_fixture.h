@@ -12,6 +12,7 @@
 #include "platform/anim.h"
 #include "platform/harness.h"
 #include "platform/registry.h"
+#include "platform/scene.h"
 
 namespace rc::test {
 
@@ -28,6 +29,7 @@ class Gauge : public Component {
 
   void Done() { Calls.push_back(Owner().Name() + ".Done"); }
   void Note(const std::string& what) { Calls.push_back(Owner().Name() + ".Note:" + what); }
+  void RemoveSelf() { Destroy(&Owner()); }
   void StopAnimator() {
     Calls.push_back(Owner().Name() + ".Stop");
     if (auto* a = Owner().GetComponent<Animator>()) a->SetEnabled(false);
@@ -39,7 +41,8 @@ class Gauge : public Component {
         .Field("tint", &Gauge::tint)
         .Field("offset", &Gauge::offset)
         .Field("label", &Gauge::label);
-    c.Method("Done", &Gauge::Done).Method("Note", &Gauge::Note).Method("StopAnimator", &Gauge::StopAnimator);
+    c.Method("Done", &Gauge::Done).Method("Note", &Gauge::Note).Method("StopAnimator", &Gauge::StopAnimator)
+        .Method("RemoveSelf", &Gauge::RemoveSelf);
   }
 };
 

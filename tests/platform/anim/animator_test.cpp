@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "anim_fixture.h"
+#include "platform/anim/anim_module.h"
 #include "platform/content.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -80,6 +81,25 @@ TEST_F(Animation, EventCanPlayAStateOnAnotherAnimator) {
   h.Seconds(0.5f);
   EXPECT_GT(Obj("B").LocalPosition().y, 1.0f);
   EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(Animation, AnimatorsLeaveWithTheirObjectsAndScenes) {
+  // The module walks raw pointers: any that outlived its animator would be stepped after free.
+  Write("anims/Test.json", OneClip(Slide(0.2f, true, R"([{"time": 0.1, "method": "RemoveSelf", "object": "Doomed"}])")));
+  Harness& h = Start(R"({"objects": [
+      {"name": "A", "components": [{"type": "Animator", "controller": "Test"}]},
+      {"name": "Doomed", "components": [{"type": "Animator", "controller": "Test"}, {"type": "Gauge"}]},
+      {"name": "C", "components": [{"type": "Animator", "controller": "Test"}]}]})");
+  AnimModule& m = *h.engine().Module<AnimModule>();
+  EXPECT_EQ(m.Count(), 3u);
+  h.Seconds(0.3f);  // both remaining animators' events removed "Doomed" (and its animator with it)
+  EXPECT_EQ(h.Find("Doomed"), nullptr);
+  EXPECT_EQ(m.Count(), 2u);
+  Scenes::Load("Main");
+  h.Frames(2);
+  EXPECT_EQ(m.Count(), 3u);
+  h.Seconds(0.3f);
+  EXPECT_EQ(m.Count(), 2u);
 }
 
 TEST_F(Animation, TimeScaleZeroFreezesTimePoseAndEvents) {
