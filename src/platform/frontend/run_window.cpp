@@ -55,6 +55,9 @@ class Session {
     }
 
     const bool screenshot = !opts_.screenshotFile.empty();
+    // Only the saved frame is ever seen, so the frames before it run without drawing: on a
+    // software rasteriser that is most of the run's time.
+    render_->SetSuspended(screenshot);
     // A paused game (time scale 0) never reaches the screenshot time; give up at ten times
     // the frames the wait should take.
     const uint64_t screenshotFrameLimit =
@@ -81,6 +84,7 @@ class Session {
           if (!due)
             std::cerr << "screenshot: game time stood still; taking the picture after "
                       << engine_.FrameCount() - startFrame << " frames\n";
+          render_->DrawNow(engine_);
           if (!host_.SavePng(opts_.screenshotFile, &error)) {
             std::cerr << "screenshot: " << error << "\n";
             code = 1;
@@ -107,6 +111,7 @@ class Session {
         code = 1;
       }
     }
+    render_->SetSuspended(false);
     render_->DetachWindow();
     host_.Close();
     return code;

@@ -21,8 +21,11 @@ void RenderModule::OnSceneUnload(Engine&) {
 }
 
 void RenderModule::OnRender(Engine& engine) {
-  if (!gl_) return;
-  gl_->Render(engine, *this);
+  if (!suspended_) DrawNow(engine);
+}
+
+void RenderModule::DrawNow(Engine& engine) {
+  if (gl_) gl_->Render(engine, *this);
 }
 
 void RenderModule::OnEngineStop(Engine&) {

@@ -61,6 +61,10 @@ class RenderModule : public EngineModule {
   /// Frees every GL object; the context must still be current.
   void DetachWindow();
   bool HasWindow() const { return gl_ != nullptr; }
+  /// While suspended, frames run without drawing (a screenshot run draws only the frame it saves).
+  void SetSuspended(bool suspended) { suspended_ = suspended; }
+  /// Draws the current state now, suspended or not.
+  void DrawNow(Engine& engine);
 
   /// The module of the running engine, or nullptr when there is no engine.
   static RenderModule* Current();
@@ -75,6 +79,7 @@ class RenderModule : public EngineModule {
 
  private:
   std::unique_ptr<render::GlRenderer> gl_;
+  bool suspended_ = false;
 };
 
 }  // namespace rc
