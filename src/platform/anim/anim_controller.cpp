@@ -183,7 +183,6 @@ struct Parser {
     pk.path = key.path;
     AnimCurve c;
     c.channel = Channel(pk);
-    c.element = element;
     c.mask = element >= 0 ? static_cast<uint8_t>(1u << element) : static_cast<uint8_t>((1u << pk.width) - 1);
     if (j.contains("interp")) {
       std::string i = String(j["interp"], path + "/interp");

@@ -32,10 +32,9 @@ struct AnimChannelKey {
 
 struct AnimCurve {
   int channel = 0;
-  /// Bit i set: writes element i of the channel's value.
+  /// Bit i set: writes element i of the channel's value (a one-element curve's keys are
+  /// stored in that element).
   uint8_t mask = 0;
-  /// For a single-element curve: which element it writes; -1 writes all `mask` elements.
-  int element = -1;
   AnimInterp interp = AnimInterp::Linear;
   std::vector<float> times;
   std::vector<Vec4> values;

@@ -31,8 +31,7 @@ void AnimModule::OnAnimate(Engine& engine, float dt) {
 }
 
 void AnimModule::OnSceneUnload(Engine&) {
-  // Scene content may differ in the next scene's run of the same files only in tests that
-  // rewrite them; a fresh engine starts with a fresh cache anyway.
+  // Each scene's log names its own mistakes, even those an earlier scene made too.
   reported_.clear();
 }
 
