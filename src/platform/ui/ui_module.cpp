@@ -92,7 +92,7 @@ void UiModule::Collect(const Engine& e, std::vector<Node>& out) const {
   for (Canvas* c : roots_) {
     float scale = c->ScaleFactor(sw, sh);
     UiRect screenRef{{0, 0}, {sw / scale, sh / scale}};
-    Walk(c->Owner(), screenRef, scale, 1.0f, true, true, true, out);
+    Walk(c->Owner(), screenRef, Vec2(0), Vec2(scale), scale, 1.0f, true, true, true, out);
   }
 }
 
@@ -101,10 +101,23 @@ const std::vector<UiModule::Node>& UiModule::Query(const Engine& e) const {
   return queryNodes_;
 }
 
-void UiModule::Walk(GameObject& o, const UiRect& parent, float scale, float alpha, bool inter, bool blocks, bool isRoot,
-                    std::vector<Node>& out) const {
+void UiModule::Walk(GameObject& o, const UiRect& parent, Vec2 offset, Vec2 stretch, float scale, float alpha,
+                    bool inter, bool blocks, bool isRoot, std::vector<Node>& out) const {
   if (!o.ActiveInHierarchy() || o.IsRemovalPending()) return;
-  UiRect ref = isRoot ? parent : LayoutRect(o, parent);
+  UiRect local = parent;
+  if (!isRoot) {
+    auto* rt = o.GetComponent<RectTransform>();
+    if (rt) local = rt->RectIn(parent);
+    Vec3 lp = o.LocalPosition(), ls = o.LocalScale();
+    local.min += Vec2(lp.x, lp.y);
+    local.max += Vec2(lp.x, lp.y);
+    // Scaling about the pivot P: parent = P + (x - P) * s, folded into the map to the screen.
+    Vec2 pv = rt ? rt->pivot : Vec2(0.5f);
+    Vec2 p = local.min + local.Size() * pv;
+    Vec2 s(ls.x, ls.y);
+    offset += stretch * p * (Vec2(1) - s);
+    stretch *= s;
+  }
   for (const auto& comp : o.Components()) {
     auto* g = dynamic_cast<CanvasGroup*>(comp.get());
     if (!g || !g->Enabled()) continue;
@@ -114,7 +127,11 @@ void UiModule::Walk(GameObject& o, const UiRect& parent, float scale, float alph
   }
   Node n;
   n.obj = &o;
-  n.rect = {ref.min * scale, ref.max * scale};
+  n.rect = {glm::min(offset + stretch * local.min, offset + stretch * local.max),
+            glm::max(offset + stretch * local.min, offset + stretch * local.max)};
+  n.local = local;
+  n.offset = offset;
+  n.stretch = stretch;
   n.scale = scale;
   n.alpha = alpha;
   n.interactable = inter;
@@ -122,7 +139,7 @@ void UiModule::Walk(GameObject& o, const UiRect& parent, float scale, float alph
   if (auto* im = o.GetComponent<Image>(); im && im->Enabled()) n.image = im;
   if (auto* tx = o.GetComponent<Text>(); tx && tx->Enabled()) n.text = tx;
   out.push_back(n);
-  for (const auto& ch : o.Children()) Walk(*ch, ref, scale, alpha, inter, blocks, false, out);
+  for (const auto& ch : o.Children()) Walk(*ch, local, offset, stretch, scale, alpha, inter, blocks, false, out);
 }
 
 const UiModule::Node* UiModule::Hit(const std::vector<Node>& nodes, Vec2 p) const {
@@ -410,7 +427,7 @@ void UiModule::DrawText(Engine& e, const Node& n, ui::DrawList& out) {
   if (!ParseAlignment(t.alignment, &al))
     ReportOnce(e, "Text on \"" + n.obj->Name() + "\": unknown alignment \"" + t.alignment +
                       "\" (UpperLeft ... LowerRight); drawn centred");
-  Vec2 size = n.rect.Size();
+  Vec2 size = n.local.Size() * n.scale;  // unscaled, in screen pixels
   // The request is compared without its text, so no string is copied for an unchanged label.
   ui::TextRequest req;
   req.text.clear();
@@ -462,15 +479,22 @@ void UiModule::DrawText(Engine& e, const Node& n, ui::DrawList& out) {
   if (!bmp || bmp->width <= 0 || bmp->height <= 0) return;
   float alpha = t.color.a * n.alpha;
   if (alpha <= 0) return;
-  float w = static_cast<float>(bmp->width), h = static_cast<float>(bmp->height);
-  float x = al.h == ui::HAlign::Left ? n.rect.min.x : al.h == ui::HAlign::Right ? n.rect.max.x - w : n.rect.Center().x - w * 0.5f;
-  float y = al.v == 0 ? n.rect.max.y - h : al.v == 2 ? n.rect.min.y : n.rect.Center().y - h * 0.5f;
-  // Whole pixels keep the glyphs as sharp as they were rasterised.
-  x = std::round(x);
-  y = std::round(y);
+  // Placed in the element's own unscaled space, then mapped to the screen like the element.
+  float w = bmp->width / n.scale, h = bmp->height / n.scale;
+  const UiRect& r = n.local;
+  float x = al.h == ui::HAlign::Left ? r.min.x : al.h == ui::HAlign::Right ? r.max.x - w : r.Center().x - w * 0.5f;
+  float y = al.v == 0 ? r.max.y - h : al.v == 2 ? r.min.y : r.Center().y - h * 0.5f;
+  Vec2 a = n.offset + n.stretch * Vec2(x, y), b = n.offset + n.stretch * Vec2(x + w, y + h);
+  Vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+  if (std::abs(n.stretch.x - n.scale) < 1e-4f && std::abs(n.stretch.y - n.scale) < 1e-4f) {
+    // Unscaled: whole pixels keep the glyphs as sharp as they were rasterised.
+    Vec2 shift = glm::round(lo) - lo;
+    lo += shift;
+    hi += shift;
+  }
   ui::Quad q;
-  q.min = {x, y};
-  q.max = {x + w, y + h};
+  q.min = lo;
+  q.max = hi;
   q.bitmap = bmp;
   q.color = Color(1, 1, 1, alpha);
   out.quads.push_back(q);

@@ -22,8 +22,14 @@ class UiModule : public EngineModule {
   /// One visited element of an active canvas, in draw order.
   struct Node {
     GameObject* obj = nullptr;
-    UiRect rect;           // screen pixels
-    float scale = 1;       // screen pixels per reference pixel
+    UiRect rect;           // screen pixels, the object's own and its parents' scales applied
+    float scale = 1;       // the canvas's screen pixels per reference pixel
+    // The element laid out unscaled (reference pixels, its parent's space), and the map of
+    // that space to the screen: screen = offset + local * stretch. Labels are laid out and
+    // rasterised unscaled and then stretched, so a button that pops in from scale 0 does
+    // not re-wrap its caption every frame.
+    UiRect local;
+    Vec2 offset{0, 0}, stretch{1, 1};
     float alpha = 1;       // canvas groups' product
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -63,8 +69,8 @@ class UiModule : public EngineModule {
   void DrawImage(Engine& e, const Node& n, ui::DrawList& out, Color tint, const SpriteRef& spriteOverride);
   void DrawText(Engine& e, const Node& n, ui::DrawList& out);
   void ReportOnce(Engine& e, const std::string& message);
-  void Walk(GameObject& o, const UiRect& parent, float scale, float alpha, bool inter, bool blocks, bool isRoot,
-            std::vector<Node>& out) const;
+  void Walk(GameObject& o, const UiRect& parent, Vec2 offset, Vec2 stretch, float scale, float alpha, bool inter,
+            bool blocks, bool isRoot, std::vector<Node>& out) const;
 
   struct Look {
     const Image* image = nullptr;

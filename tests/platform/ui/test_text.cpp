@@ -188,6 +188,28 @@ TEST_F(Labels, RebuiltOnlyWhenWhatIsDrawnChanges) {
   EXPECT_EQ(t->RenderedPixelSize(), 30) << "60 reference pixels on a half-size screen";
 }
 
+TEST_F(Labels, AScaledParentStretchesTheCaptionWithoutRedrawingIt) {
+  // A button popping in animates its scale; its caption must follow without re-wrapping.
+  Start("[" + CanvasJson(R"([{"name": "Button", "components": [{"type": "RectTransform", "sizeDelta": [600, 200]}, {"type": "Image"}],
+      "children": [{"name": "Caption", "components": [{"type": "Text", "text": "Continuer la partie", "fontSize": 60}]}]}])") + "]");
+  harness_->Frame();
+  ASSERT_EQ(ui::FrameDrawList().quads.size(), 2u);
+  ui::Quad full = ui::FrameDrawList().quads[1];
+  UiRect button = RectOf("Canvas/Button");
+  for (float s : {0.5f, 0.0f, 1.0f}) {
+    SCOPED_TRACE(s);
+    harness_->Find("Canvas/Button")->SetLocalScale({s, s, 1});
+    harness_->Frame();
+    ASSERT_EQ(ui::FrameDrawList().quads.size(), 2u);
+    const ui::Quad& q = ui::FrameDrawList().quads[1];
+    EXPECT_EQ(q.bitmap, full.bitmap) << "the same pixels, stretched";
+    EXPECT_NEAR(q.max.x - q.min.x, (full.max.x - full.min.x) * s, 0.01f);
+    EXPECT_NEAR((q.min.x + q.max.x) / 2, button.Center().x, 0.5f) << "shrinks towards the button's pivot";
+    UiRect caption = RectOf("Canvas/Button/Caption");
+    EXPECT_NEAR(caption.Size().x, button.Size().x * s, 0.01f);
+  }
+}
+
 TEST_F(Labels, AlignmentPlacesTheTextInsideItsRectangle) {
   struct Case {
     const char* alignment;
