@@ -110,9 +110,11 @@ void main() {
     // A slightly wrapped diffuse term keeps the terminator soft, like painted toys.
     float direct = clamp((ndl + 0.15) / 1.15, 0.0, 1.0);
     if (uShadowOn == 1 && vParams.y > 0.5 && ndl > -0.15) direct *= mix(1.0, Shadow(), uShadowStrength);
-    // Sky light from above, a weaker bounce from the ground below.
-    vec3 ambient = uAmbient * (0.78 + 0.22 * n.y);
-    c = base.rgb * (ambient + uLightColor * direct) + base.rgb * vParams.x;
+    // Sky light from above, a weaker bounce from the ground below, and a soft fill from the
+    // side away from the sun so that faces in shade keep their paint instead of going muddy.
+    vec3 ambient = uAmbient * (0.84 + 0.16 * n.y);
+    vec3 fill = uLightColor * (0.28 * max(-ndl, 0.0));
+    c = base.rgb * (ambient + fill + uLightColor * direct) + base.rgb * vParams.x;
     if (uEdges == 1) {
       // A pixel-wide darker rim along the faces' edges: stacked blocks of one colour still
       // read as separate toy bricks at any distance.
