@@ -10,10 +10,13 @@
 #include <fstream>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/audio.h"
 #include "platform/audio/audio_module.h"
 #include "platform/audio/synth.h"
 #include "platform/harness.h"
+#include "platform/scene.h"
 #include "platform/time.h"
 
 namespace rc::test {
@@ -53,6 +56,22 @@ TEST(Synth, IsDeterministicAndFollowsPitch) {
   int low = crossings(synth::Synthesise("coin", 0.3f, 1)), high = crossings(synth::Synthesise("coin", 0.3f, 2));
   EXPECT_NEAR(static_cast<double>(high) / low, 2.0, 0.2);
   EXPECT_TRUE(synth::Synthesise("kazoo", 0.3f, 1).empty());
+}
+
+TEST(Synth, EverySoundOfTheGameHasARecipeWeCanMake) {
+  // Content loading does not know the recipes; an unknown one would only show as silence.
+  Harness h;
+  int sounds = 0;
+  for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(h.engine().Config().contentDir) / "sounds")) {
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(e.path()));
+    for (auto& [name, s] : doc.items()) {
+      SCOPED_TRACE(name);
+      ++sounds;
+      EXPECT_TRUE(synth::KnownRecipe(s.value("recipe", ""))) << e.path();
+      EXPECT_FALSE(Audio::Samples(FindSound(name)).empty());
+    }
+  }
+  EXPECT_GE(sounds, 6);
 }
 
 class AudioPlay : public ::testing::Test {
