@@ -4,6 +4,9 @@
 
 #include "platform/physics.h"
 #include "platform/registry.h"
+#include "rockets/IsEiffelTower.h"
+#include "rockets/PassBitBlockColor.h"
+#include "rockets/QuickBreak.h"
 
 namespace rc::Blast {
 
@@ -46,11 +49,14 @@ bool ReadBool(GameObject& o, std::string_view className, std::string_view field,
 }
 
 void BreakSection(GameObject& o, bool landmarksToo) {
-  CallMethod(o, "PassBitBlockColor", "ExplodeThisPart");
-  if (landmarksToo) CallMethod(o, "IsEiffelTower", "ExplodeThisPart");
+  if (auto* section = o.GetComponent<PassBitBlockColor>()) section->ExplodeThisPart();
+  if (!landmarksToo) return;
+  if (auto* landmark = o.GetComponent<IsEiffelTower>()) landmark->ExplodeThisPart();
 }
 
-void BreakProp(GameObject& o) { CallMethod(o, "QuickBreak", "BreakDown"); }
+void BreakProp(GameObject& o) {
+  if (auto* prop = o.GetComponent<QuickBreak>()) prop->BreakDown();
+}
 
 bool CarIsWrecked(GameObject& o) {
   bool used = false;

@@ -1,8 +1,9 @@
 #pragma once
 // What every explosion does to the things it finds: the shared push, and the calls into the
-// sections, props and cars that other parts of the game own. Those classes are reached through
-// the component registry by their registered names, the same way scene data binds buttons to
-// methods, so a blast works with whichever of them a scene carries and skips what it lacks.
+// sections, props and cars that other parts of the game own. Cars are reached through the
+// component registry by their registered names, the same way scene data binds buttons to
+// methods, so a blast works whether or not the game links a car class, and skips what a
+// scene lacks.
 #include <string_view>
 
 #include "platform/math.h"

@@ -1,0 +1,275 @@
+"""Criminals, their ragdolls, the coin label and mask, blasts, TNT crates, fences and the
+removal volume under the map.
+
+The figures are written out in full from content/templates/Figure.json rather than built on it
+by reference, because every variant paints the rig's parts and a template can only add
+children, not reach into the ones it copies. Run make_main_mode.py (or this file on its own)
+after changing the rig.
+"""
+
+import copy
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+from ui_kit import CONTENT, comp, mesh, obj, write_json  # noqa: E402
+
+CHARACTERS = 9
+HEAD = "Model/Armature/Hips/Spine/Chest/Neck/Head"
+TORSO = "Model/Armature/Hips/Spine/Chest/Torso"
+
+MATERIALS = {
+    "TargetSkin": {"color": "#F2C29B"},
+    "TargetSkinDark": {"color": "#B27A52"},
+    "TargetHair": {"color": "#3A2A20"},
+    "TargetSuit": {"color": "#3B3F4C"},
+    "TargetStripes": {"color": "#2C2C34"},
+    "TargetRed": {"color": "#D84A4A"},
+    "TargetPurple": {"color": "#7A4CC2"},
+    "TargetGreen": {"color": "#3FA86A"},
+    "TargetOrange": {"color": "#F08A24"},
+    "TargetJeans": {"color": "#35507E"},
+    "TargetTrousers": {"color": "#262A33"},
+    "TargetShoes": {"color": "#1C1C20"},
+    "TargetCap": {"color": "#F2C230"},
+    "TargetBeanie": {"color": "#C23B3B"},
+    "TargetHat": {"color": "#17171C"},
+    "TargetGold": {"color": "#FFD23F"},
+    "TargetGlasses": {"color": "#101014"},
+    "TargetMask": {"color": "#1F1F26"},
+    "TntRed": {"color": "#D83A2E"},
+    "TntBand": {"color": "#F4E2B8"},
+    "FenceWood": {"color": "#B98452"},
+    "FencePost": {"color": "#8A5A3B"},
+    "BlastFlash": {"shader": "unlit", "color": "#FFE7A0D8", "emission": 1},
+}
+
+SPRITES = {
+    "CoinPlus": {"kind": "text", "text": "+", "color": "#FFD23F", "outline": "#1B1B2F",
+                 "width": 128, "height": 128},
+}
+
+# Which material each visible part of the rig takes: "body" is the variant's body colour,
+# "legs" its trousers, the rest as named.
+PART_PAINT = {
+    "Torso": "body", "LeftUpperArm": "body", "RightUpperArm": "body",
+    "LeftForearm": "body", "RightForearm": "body",
+    "Pelvis": "legs", "LeftThigh": "legs", "RightThigh": "legs", "LeftShin": "legs", "RightShin": "legs",
+    "LeftFoot": "TargetShoes", "RightFoot": "TargetShoes",
+    "LeftHand": "skin", "RightHand": "skin", "HeadMesh": "skin", "Nose": "skin",
+}
+
+
+def load_figure():
+    with open(os.path.join(CONTENT, "templates", "Figure.json"), encoding="utf-8") as f:
+        fig = json.load(f)
+    fig.pop("comment", None)
+    return fig
+
+
+def find(o, path):
+    for name in path.split("/"):
+        o = next(c for c in o["children"] if c["name"] == name)
+    return o
+
+
+def paint(o, colours):
+    for c in o.get("components", []):
+        if c["type"] == "MeshRenderer" and o["name"] in PART_PAINT:
+            want = PART_PAINT[o["name"]]
+            c["materials"] = [colours.get(want, want)]
+    for ch in o.get("children", []):
+        paint(ch, colours)
+
+
+def pose(fig, joints):
+    """Turns rig joints (by path below Hips) to fixed angles, for a ragdoll's flung-out limbs."""
+    hips = find(fig, "Model/Armature/Hips")
+    for path, rot in joints.items():
+        find(hips, path)["rotation"] = list(rot)
+
+
+# The head joint's frame: +X up out of the neck, +Z the way the face looks, +Y to the figure's
+# left; the skull is a ball of radius 0.15 centred 0.14 up.
+def hat_cap(colour):
+    return [obj("Crown", pos=[0.2, 0, -0.01], scale=[0.2, 0.32, 0.32], comps=[mesh("sphere", colour)]),
+            obj("Brim", pos=[0.21, 0, 0.15], scale=[0.03, 0.26, 0.16], comps=[mesh("box", colour)])]
+
+
+def hat_beanie(colour):
+    return [obj("Knit", pos=[0.2, 0, -0.01], scale=[0.24, 0.325, 0.325], comps=[mesh("sphere", colour)]),
+            obj("Bobble", pos=[0.33, 0, -0.01], scale=0.08, comps=[mesh("sphere", colour)])]
+
+
+def hat_top(colour):
+    return [obj("Brim", pos=[0.26, 0, 0], rot=[0, 0, -90], scale=[0.42, 0.012, 0.42], comps=[mesh("cylinder", colour)]),
+            obj("Crown", pos=[0.38, 0, 0], rot=[0, 0, -90], scale=[0.26, 0.12, 0.26], comps=[mesh("cylinder", colour)]),
+            obj("Band", pos=[0.29, 0, 0], rot=[0, 0, -90], scale=[0.27, 0.02, 0.27], comps=[mesh("cylinder", "TargetRed")])]
+
+
+def hair(colour="TargetHair"):
+    return [obj("Hair", pos=[0.17, 0, -0.025], scale=[0.26, 0.31, 0.31], comps=[mesh("sphere", colour)])]
+
+
+def shades():
+    return [obj("Shades", pos=[0.18, 0, 0.135], scale=[0.05, 0.25, 0.04], comps=[mesh("box", "TargetGlasses")])]
+
+
+VARIANTS = {
+    # Levels place this one: three looks, one kept per criminal on its first frame.
+    "Criminal": dict(body="TargetSuit", legs="TargetTrousers", skin="TargetSkin", scale=1.0,
+                     looks={"LookCap": hat_cap("TargetCap"), "LookBeanie": hat_beanie("TargetBeanie"),
+                            "LookShades": hair() + shades()}),
+    "CriminalThug": dict(body="TargetRed", legs="TargetJeans", skin="TargetSkinDark", scale=1.12,
+                         looks={"LookBeanie": hat_beanie("TargetHat"), "LookBald": shades()}),
+    "CriminalBoss": dict(body="TargetPurple", legs="TargetTrousers", skin="TargetSkin", scale=1.25,
+                         looks={"LookTopHat": hat_top("TargetHat")}),
+    "CriminalRunner": dict(body="TargetGreen", legs="TargetStripes", skin="TargetSkin", scale=0.92,
+                           looks={"LookCap": hat_cap("TargetOrange"), "LookHair": hair()}),
+}
+
+
+def criminal(name, v):
+    fig = load_figure()
+    paint(fig, v)
+    head = find(fig, HEAD)
+    picks = []
+    for look, parts in v["looks"].items():
+        head["children"].append(obj(look, children=parts))
+        picks.append(HEAD + "/" + look)
+    fig["name"] = name
+    fig["tag"] = "Criminal"
+    fig["layer"] = CHARACTERS
+    if v["scale"] != 1.0:
+        fig["scale"] = v["scale"]
+    ragdoll = "Ragdoll" + name[len("Criminal"):]
+    fig["components"] = fig.get("components", []) + [
+        # Kinematic: criminals stand or walk where their code puts them; blasts kill, not shove.
+        comp("Rigidbody", mass=80, isKinematic=True),
+        comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0]),
+        comp("SphereCollider", radius=0.25, center=[0, 1.62, 0]),
+        comp("CheckHit", AnimatedPlayerPick=picks, PlusCoins="CoinLabel", Body=TORSO,
+             MiddleSpin="Model/Armature/Hips", Bandanna="FaceMask", SpawnableRagDol=ragdoll),
+    ]
+    return fig, ragdoll
+
+
+def ragdoll(name, v):
+    fig = load_figure()
+    paint(fig, v)
+    fig["name"] = name
+    fig["layer"] = CHARACTERS
+    if v["scale"] != 1.0:
+        fig["scale"] = v["scale"]
+    pose(fig, {"LeftLeg": [0, 0, -14], "RightLeg": [0, 0, 14],
+               "Spine/Chest/LeftArm": [20, 0, -145], "Spine/Chest/RightArm": [-20, 0, 150]})
+    # The body turns about its middle, so the moving part (Model) sits at hip height and the
+    # armature is lowered back under it; the head path from the root is unchanged.
+    model = fig["children"][0]
+    model["position"] = [0, 0.95, 0]
+    model["children"][0]["position"] = [0, -0.95, 0]
+    model["tag"] = "Off"
+    model["layer"] = CHARACTERS
+    model["components"] = [
+        comp("Rigidbody", mass=90, drag=0.15, angularDrag=0.6),
+        comp("CapsuleCollider", radius=0.3, height=1.7, center=[0, 0, 0]),
+        comp("SphereCollider", radius=0.17, center=[0, 0.72, 0]),
+    ]
+    fig["children"].append(obj("DeathPuff", pos=[0, 0.6, 0], comps=[comp(
+        "ParticleSystem", playOnAwake=True, burstCount=18, lifetime=0.9, speed=2.5, upwardSpeed=1.0,
+        size=0.6, endSize=1.6, startColor=[0.92, 0.9, 0.86, 0.9], endColor=[0.7, 0.68, 0.66, 0], drag=2.0)]))
+    fig["components"] = [comp("SpawnedRagdol", MyBody=TORSO, MiddleSpin="Model", RagDolChild="DeathPuff",
+                              Bandanna="FaceMask", Tumble=220)]
+    return fig
+
+
+def face_mask():
+    # Seen from the head joint the mask sits at (0.245, 0.017, 0) turned (-90, -90, 0): its own
+    # +X looks where the face looks, +Y is up and +Z the figure's left. The skull's centre is
+    # then 0.105 below and 0.017 to the right; the band goes round it at eye height.
+    band = [0, -0.075, -0.0165]
+    return obj("FaceMask", children=[
+        obj("Band", pos=band, scale=[0.33, 0.045, 0.33], comps=[mesh("cylinder", "TargetMask")]),
+        obj("Knot", pos=[-0.165, -0.085, -0.0165], scale=[0.07, 0.1, 0.07], comps=[mesh("sphere", "TargetMask")]),
+    ])
+
+
+def coin_label():
+    return obj("CoinLabel", comps=[comp("FloatAway", riseSpeed=2.5, lifeSeconds=1.2, fadeSeconds=0.5)],
+               children=[obj("Plus", pos=[-0.55, 0, 0], comps=[comp("SpriteRenderer", sprite="CoinPlus", size=[1.1, 1.1])]),
+                         obj("Coin", pos=[0.45, 0, 0], comps=[comp("SpriteRenderer", sprite="IconCoin", size=[1.3, 1.3])])])
+
+
+def blast(name, scatter):
+    k = 0.35 if scatter else 1.0
+    fx = obj("Fx", comps=[comp("BlastVisual", flash="Fx/Flash", flashSize=6.5 * k, flashSeconds=0.22,
+                               lifeSeconds=2.6)], children=[
+        obj("Flash", scale=1, comps=[mesh("sphere", "BlastFlash", shadows=False)]),
+        obj("Fire", comps=[comp("ParticleSystem", burstCount=int(46 * k) + 4, lifetime=0.75, speed=10 * k,
+                                upwardSpeed=3 * k, size=1.3 * k, endSize=2.6 * k, startColor=[1, 0.86, 0.35, 1],
+                                endColor=[0.85, 0.25, 0.08, 0], drag=3.0)]),
+        obj("Smoke", comps=[comp("ParticleSystem", burstCount=int(26 * k) + 3, lifetime=1.8, speed=4 * k,
+                                 upwardSpeed=2.5, size=2.0 * k, endSize=5.0 * k, startColor=[0.45, 0.43, 0.42, 0.85],
+                                 endColor=[0.75, 0.74, 0.73, 0], drag=1.6)]),
+        obj("Sparks", comps=[comp("ParticleSystem", burstCount=int(30 * k) + 3, lifetime=0.9, speed=17 * k,
+                                  upwardSpeed=6 * k, size=0.3, endSize=0.12, startColor=[1, 0.95, 0.6, 1],
+                                  endColor=[1, 0.5, 0.1, 0], gravity=22, drag=0.6)]),
+    ])
+    return obj(name, comps=[comp("ExplosionZone", isScatterBomb=scatter)], children=[fx])
+
+
+def tnt_crate():
+    return obj("TNTCrate", tag="TNT", comps=[
+        comp("Rigidbody", mass=25),
+        comp("BoxCollider", size=[1.2, 1.2, 1.2], center=[0, 0.6, 0]),
+        comp("ExplosionTnt"),
+    ], children=[
+        obj("Box", pos=[0, 0.6, 0], scale=1.2, comps=[mesh("box", "TntRed")]),
+        obj("BandTop", pos=[0, 0.95, 0], scale=[1.22, 0.14, 1.22], comps=[mesh("box", "TntBand")]),
+        obj("BandBottom", pos=[0, 0.25, 0], scale=[1.22, 0.14, 1.22], comps=[mesh("box", "TntBand")]),
+    ])
+
+
+def fence():
+    # Its centre of mass (the object's origin) leans past the foot of the panel, so a released
+    # fence topples over rather than standing on its own.
+    lean = -0.18
+    parts = [obj("RailTop", pos=[0, -0.05, -lean], scale=[3.0, 0.12, 0.08], comps=[mesh("box", "FenceWood")]),
+             obj("RailLow", pos=[0, -0.55, -lean], scale=[3.0, 0.12, 0.08], comps=[mesh("box", "FenceWood")])]
+    for i, x in enumerate([-1.45, 0, 1.45]):
+        parts.append(obj("Post%d" % i, pos=[x, -0.45, -lean], scale=[0.14, 1.1, 0.14], comps=[mesh("box", "FencePost")]))
+    return obj("Fence", tag="Fence", pos=[0, 1.0, 0], comps=[
+        comp("Rigidbody", mass=15, isKinematic=True),
+        comp("BoxCollider", size=[3.0, 1.1, 0.14], center=[0, -0.45, -lean]),
+    ], children=parts)
+
+
+def kill_volume():
+    return obj("KillVolume", pos=[0, -40, 0], comps=[comp("BoxCollider", isTrigger=True, size=[600, 20, 600]),
+                                                      comp("KillAll")])
+
+
+def write_all():
+    write_json("materials/targets.json", MATERIALS)
+    write_json("sprites/targets.json", SPRITES)
+    for name, v in VARIANTS.items():
+        fig, rname = criminal(name, v)
+        write_json("templates/%s.json" % name, fig)
+        write_json("templates/%s.json" % rname, ragdoll(rname, v))
+    write_json("templates/FaceMask.json", face_mask())
+    write_json("templates/CoinLabel.json", coin_label())
+    write_json("templates/ExplosionBlast.json", blast("ExplosionBlast", False))
+    write_json("templates/ExplosionBlastSmall.json", blast("ExplosionBlastSmall", True))
+    write_json("templates/TNTCrate.json", tnt_crate())
+    write_json("templates/Fence.json", fence())
+    write_json("templates/KillVolume.json", kill_volume())
+
+
+def extend(parts):
+    write_all()
+    parts["world"].append(kill_volume())
+
+
+if __name__ == "__main__":
+    write_all()
