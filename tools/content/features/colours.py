@@ -79,12 +79,24 @@ def piece(name, pos, size, rot=None, tag="BitBlocks", mass=1.0, shrink=False, ma
     return obj(name, tag=tag, pos=pos, rot=rot, scale=size, comps=comps)
 
 
-def cluster(name, pieces):
-    return obj(name, comps=[comp("ColorMyBlocks", BitBlocks=[p["name"] for p in pieces])], children=pieces)
+# The push that throws a fresh cluster's blocks apart. It sits inside the broken floor and
+# above the blocks, so they fly outwards rather than straight up. Every cluster of a broken
+# building pushes every block near it, so reach and strength are kept small: the four walls of a
+# floor and the floors around it add up.
+HELPER_RADIUS, HELPER_POWER = 4.5, 200.0
 
 
-# A wall of a floor: 5.1 long (x), 3 high, 0.9 deep, standing on its origin. Four of them in a
-# pinwheel make the outer walls of a 6 x 6 floor without overlapping at the corners.
+def cluster(name, pieces, push_at=None):
+    children = list(pieces)
+    if push_at is not None:
+        children.append(obj("Push", pos=push_at, comps=[
+            comp("ExplosionHelper", radius=HELPER_RADIUS, power=HELPER_POWER)]))
+    return obj(name, comps=[comp("ColorMyBlocks", BitBlocks=[p["name"] for p in pieces])], children=children)
+
+
+# A wall of a floor: 5.1 long (x), 3 high, 0.9 deep, standing on its origin, its inside towards
+# +z. Four of them in a pinwheel make the outer walls of a 6 x 6 floor without overlapping at
+# the corners.
 WALL_LENGTH, WALL_DEPTH, FLOOR_HEIGHT = 5.1, 0.9, 3.0
 
 
@@ -99,7 +111,7 @@ def wall_cluster():
             pieces.append(piece("Brick%d" % (r * cols + c), (round(x, 3), round((r + 0.5) * h, 3), 0),
                                 (round(w - GAP, 3), round(h - GAP, 3), WALL_DEPTH - GAP),
                                 shrink=(r + c) % 2 == 1))
-    return cluster("BitBlockWall", pieces)
+    return cluster("BitBlockWall", pieces, push_at=(0, FLOOR_HEIGHT + 0.5, 1.5))
 
 
 # A 3 x 3 x 3 block broken into eight cubes.
@@ -110,7 +122,7 @@ def cube_cluster():
         x, y, z = (i & 1) * 2 - 1, (i >> 1) & 1, (i >> 2) * 2 - 1
         pieces.append(piece("Cube%d" % i, (x * s / 2, s / 2 + y * s, z * s / 2), (s - GAP, s - GAP, s - GAP),
                             shrink=i % 3 == 0))
-    return cluster("BitBlockCube", pieces)
+    return cluster("BitBlockCube", pieces, push_at=(0, 3.5, 0))
 
 
 def rubble():
@@ -156,7 +168,8 @@ def floor_windows():
 def floor_points():
     off = 3.0 - WALL_LENGTH / 2                      # 0.45: each wall covers one corner
     edge = 3.0 - WALL_DEPTH / 2                      # 2.55: wall centre line
-    places = [((-off, 0, -edge), 0), ((edge, 0, -off), 90), ((off, 0, edge), 0), ((-edge, 0, off), 90)]
+    # Turned so that each wall's inside faces the middle of the floor.
+    places = [((-off, 0, -edge), 0), ((edge, 0, -off), 270), ((off, 0, edge), 180), ((-edge, 0, off), 90)]
     return [obj("BlockPoint%d" % i, pos=p, rot=(0, yaw, 0)) for i, (p, yaw) in enumerate(places)]
 
 
@@ -201,7 +214,7 @@ def landmark():
                                     (w / 2 - GAP, h - GAP, d / 2 - GAP)))
         else:
             pieces.append(piece(n + "_0", (x, y, z), (w - GAP, h - GAP, d - GAP)))
-    pop = obj("BlockPop", active=False, comps=[comp("ColorMyBlocks", BitBlocks=[p["name"] for p in pieces])],
+    pop = obj("BlockPop", active=False, comps=[comp("ColorMyBlocks", BitBlocks=["BlockPop/" + p["name"] for p in pieces])],
               children=pieces)
     write_json("templates/SectionLandmark.json", obj("SectionLandmark", tag="ExplodableSection", comps=[
         comp("BoxCollider", size=[5.4, height, 5.4], center=[0, height / 2, 0]),
@@ -217,6 +230,10 @@ def prop(name, size, whole, bits):
     bit_objs = [obj(n, tag="BitBlocks", active=False, pos=p, scale=s, rot=r,
                     comps=[mesh("box", m), comp("BoxCollider"), comp("Rigidbody", isKinematic=True, mass=0.5)])
                 for n, p, s, r, m in bits]
+    # Freed last, so the pieces are already loose when it pushes them apart; otherwise they would
+    # just stand there in the shape of the prop.
+    bit_objs.append(obj("Pop", active=False, pos=(0, h * 0.4, -0.3),
+                        comps=[comp("ExplosionHelper", radius=max(h, 2.0), power=40)]))
     return obj(name, tag="Breakable", comps=[
         comp("BoxCollider", size=list(size), center=[0, h / 2, 0]),
         comp("Rigidbody", isKinematic=True),
@@ -235,7 +252,7 @@ def props():
                   obj("Head", pos=(0, 4.2, 0), scale=(0.6, 0.4, 0.6), comps=[mesh("box", "LampGlow")])]
     lamp_bits = [("PostLow", (0, 1, 0), (0.2, 2 - GAP, 0.2), None, "LampPost"),
                  ("PostHigh", (0, 3, 0), (0.2, 2 - GAP, 0.2), None, "LampPost"),
-                 ("HeadBit", (0, 4.25, 0), (0.6, 0.4, 0.6), None, "LampGlow")]
+                 ("HeadBit", (0, 4.26, 0), (0.6, 0.4, 0.6), None, "LampGlow")]
     write_json("templates/BreakableLamp.json", prop("BreakableLamp", (0.6, 4.4, 0.6), lamp_whole, lamp_bits))
 
 
