@@ -96,6 +96,13 @@ class Engine {
   static bool HasCurrent();
 
   const EngineConfig& Config() const { return config_; }
+  /// The window's size in screen pixels; UI layout and pointer positions follow it.
+  void SetScreenSize(int width, int height) {
+    if (width > 0 && height > 0) {
+      config_.screenWidth = width;
+      config_.screenHeight = height;
+    }
+  }
   ContentStore& Content() { return *content_; }
   PrefStore& Prefs() { return *prefs_; }
 

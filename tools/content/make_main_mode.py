@@ -402,7 +402,7 @@ def world():
     return [
         obj("Main Camera", tag="MainCamera", pos=(0, 32, -34), rot=(44, 0, 0), comps=[
             comp("Camera", fieldOfView=60, backgroundColor="#CFEFFF", farClipPlane=800)]),
-        obj("Sun", pos=(0, 40, 0), rot=(52, 145, 0), comps=[comp("Light", shadowStrength=0.55, shadowDistance=60)]),
+        obj("Sun", pos=(0, 40, 0), rot=(52, 35, 0), comps=[comp("Light", shadowStrength=0.55, shadowDistance=60)]),
         obj("RenderSettings", comps=[comp("RenderSettings", fog=True, fogColor="#DDF2FF", fogStart=60,
                                           fogEnd=230, ambientColor="#7F8799")]),
         obj("SkyCylinder", active=False, pos=(0, 80, 0), scale=(700, 160, 700),

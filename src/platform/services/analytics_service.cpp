@@ -6,12 +6,16 @@
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/services/jsonl.h"
+#if __has_include("rubble_build_settings.h")
+#include "rubble_build_settings.h"
+#endif
 
 namespace rc {
 
 namespace {
 
-// The build may pass the production key as a compile definition; it never lives in the sources.
+// The production key comes from the build settings (a header CMake writes into the build
+// tree); it never lives in the sources.
 #ifdef RUBBLE_ANALYTICS_KEY_DEFAULT
 constexpr const char* kBuildKey = RUBBLE_ANALYTICS_KEY_DEFAULT;
 #else
