@@ -184,19 +184,19 @@ def level_canvas(parts):
     top = ui("TopPanel", rect(stretch=((0, 1), (1, 1)), size=(0, 360), pivot=(0.5, 1)),
              comp("CanvasGroup"), animator("TopPanel", enabled=False), children=[
         image("Shade", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), sprite="StripDark", raycast=False),
-        label("LevelNumber", rect((0.5, 1), (700, 100), (0, -70)), "Level 1", size=66,
+        label("LevelNumber", rect((0.5, 1), (560, 100), (0, -75)), "Level 1", size=66,
               extra=[comp("GetSize", Regular=66, SmallSize=58, SmallSize2=58)]),
         image("ProgressBack", rect((0.5, 1), (620, 48), (0, -150)), sprite="BarBack", raycast=False,
               children=[image("ProgressSlider", rect(stretch=((0, 0), (1, 1)), size=(-12, -12)),
                               sprite="BarFill", raycast=False, fillMethod="Horizontal", fillAmount=0)]),
-        image("RocketIcon", rect((0, 1), (96, 96), (90, -250)), sprite="IconRocket", raycast=False),
-        label("RocketsLeftNumber", rect((0, 1), (200, 90), (230, -250)), "0", size=64, align="MiddleLeft"),
-        ui("CoinCount", rect((1, 1), (330, 96), (-190, -250)), children=[
+        image("RocketIcon", rect((0, 1), (96, 96), (90, -245)), sprite="IconRocket", raycast=False),
+        label("RocketsLeftNumber", rect((0, 1), (200, 90), (240, -245)), "0", size=64, align="MiddleLeft"),
+        ui("CoinCount", rect((1, 1), (300, 96), (-170, -75)), children=[
             image("CoinIcon", rect((0, 0.5), (88, 88), (44, 0)), sprite="IconCoin", raycast=False),
             label("TotalCoinsText", rect((0, 0.5), (230, 90), (210, 0)), "0", size=60, align="MiddleLeft"),
         ]),
-        ui("ProgressionPanel", rect((0.5, 1), (560, 70), (0, -250)), children=[
-            image("Stage%d" % (i + 1), rect((0.5, 0.5), (56, 56), ((i - 3) * 80, 0)),
+        ui("ProgressionPanel", rect((0.5, 1), (500, 70), (40, -245)), children=[
+            image("Stage%d" % (i + 1), rect((0.5, 0.5), (52, 52), ((i - 3) * 70, 0)),
                   sprite="StageBonus" if i == 3 else "StageDot", raycast=False,
                   color="#FFFFFF" if i else "#FFD23F")
             for i in range(7)]),
