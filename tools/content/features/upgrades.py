@@ -58,6 +58,13 @@ def upgrade_sprites():
     })
 
 
+def fitted(lbl, smallest=18):
+    # Upgrade names run long in some languages; one line that shrinks beats a wrapped one.
+    text = lbl["components"][1]
+    text.update(wrap=False, bestFit=True, minSize=smallest, maxSize=text["fontSize"])
+    return lbl
+
+
 def buy_button(i, name, method, title_index, icon, level_name, price_name, video_name):
     x = (i - 1) * 350
     return image(name, rect((0.5, 0.5), (330, 140), (x, 0)), sprite="UpgradeButton", color=BUTTON_OFF, extra=[
@@ -68,9 +75,9 @@ def buy_button(i, name, method, title_index, icon, level_name, price_name, video
         comp("AudioSource", clip="buy"),
     ], children=[
         image("Icon", rect((0, 0.5), (100, 100), (62, 4)), sprite=icon, raycast=False),
-        label("Title", rect((0, 1), (210, 46), (222, -28)), "", size=38, align="MiddleCenter",
-              extra=[comp("GetTextLocal", WhichMessage=title_index)]),
-        label(level_name, rect((0, 1), (210, 40), (222, -68)), "", size=32, color="#FFF4C2"),
+        fitted(label("Title", rect((0, 1), (210, 46), (222, -28)), "", size=38,
+                     extra=[comp("GetTextLocal", WhichMessage=title_index)])),
+        fitted(label(level_name, rect((0, 1), (210, 40), (222, -68)), "", size=32, color="#FFF4C2")),
         ui("Price", rect((0, 0), (210, 50), (222, 30)), children=[
             image("Coin", rect((0, 0.5), (44, 44), (30, 0)), sprite="UpgradeCoin", raycast=False),
             label(price_name, rect((0, 0.5), (160, 50), (132, 0)), "", size=42, color="#FFD23F",
@@ -193,7 +200,8 @@ def coins():
     # root sits below them and tosses them up and out.
     spots = [(-0.6, 2.3, -0.5), (0.6, 2.3, -0.5), (0, 2.3, 0.6), (-0.5, 2.9, 0.3), (0.5, 2.9, 0.3),
              (0, 2.9, -0.6)]
-    return obj("CarCoins", comps=[comp("ExplosionCoin", radius=10, power=400)], children=[
+    # The push removes its own object once it has thrown, so it sits on a child of its own.
+    return obj("CarCoins", children=[obj("Push", comps=[comp("ExplosionCoin", radius=10, power=400)])] + [
         obj("Coin%d" % i, tag="Rubble", pos=p, rot=(90 if i % 2 else 0, 0, 0), scale=(0.62, 0.06, 0.62),
             comps=[mesh("cylinder", "CarCoinGold"), comp("BoxCollider", size=[1, 2, 1]),
                    comp("Rigidbody", mass=1, angularDrag=0.3)])
