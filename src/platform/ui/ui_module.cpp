@@ -353,7 +353,13 @@ void UiModule::DrawImage(Engine& e, const Node& n, ui::DrawList& out, Color tint
       int qf = static_cast<int>(f * steps + 0.5f);
       Image::RadialFor key{base->version, qf, im.fillOrigin, im.fillClockwise};
       if (!(key == im.radialFor_) || !im.radial_) {
-        auto cut = std::make_shared<ui::Bitmap>(*base);
+        // A countdown changes its share every frame: refill the same pixels rather than
+        // allocating a copy each time.
+        if (!im.radial_ || im.radial_->width != base->width || im.radial_->height != base->height)
+          im.radial_ = std::make_shared<ui::Bitmap>(*base);
+        else
+          im.radial_->rgba = base->rgba;
+        ui::Bitmap* cut = im.radial_.get();
         float share = static_cast<float>(qf) / steps;
         float cx = cut->width * 0.5f, cy = cut->height * 0.5f;
         for (int y = 0; y < cut->height; ++y)
@@ -368,7 +374,6 @@ void UiModule::DrawImage(Engine& e, const Node& n, ui::DrawList& out, Color tint
             a = static_cast<uint8_t>(a * k + 0.5f);
           }
         cut->version = ui::NextBitmapVersion();
-        im.radial_ = cut;
         im.radialFor_ = key;
       }
       q.bitmap = im.radial_;

@@ -322,6 +322,18 @@ TEST_F(ButtonEvents, FillAmountCutsThePicture) {
   EXPECT_EQ(alpha(0.25f, 0.25f), 0);
   EXPECT_EQ(alpha(0.75f, 0.75f), 0);
   EXPECT_EQ(alpha(0.25f, 0.75f), 0);
+  // The clock runs on: three quarters leave only the upper left clear.
+  uint64_t before = b.version;
+  h().Get<Image>("Canvas/Clock")->SetFillAmount(0.75f);
+  h().Frame();
+  EXPECT_NE(ui::FrameDrawList().quads[2].bitmap->version, before);
+  const ui::Bitmap& b2 = *ui::FrameDrawList().quads[2].bitmap;
+  auto alpha2 = [&](float u, float v) {
+    return b2.rgba[(static_cast<size_t>(v * b2.height) * b2.width + static_cast<size_t>(u * b2.width)) * 4 + 3];
+  };
+  EXPECT_EQ(alpha2(0.25f, 0.25f), 0);
+  EXPECT_EQ(alpha2(0.75f, 0.75f), 255);
+  EXPECT_EQ(alpha2(0.25f, 0.75f), 255);
 
   // Out-of-range shares are clamped: an empty bar draws nothing, an overfull one all of it.
   auto* bar = h().Get<Image>("Canvas/Bar");
