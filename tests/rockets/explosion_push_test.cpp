@@ -24,8 +24,8 @@ std::string Balls() {
   } balls[] = {{"Block", "BitBlocks", "", 5, 0},
                {"Rubble", "Rubble", "", -5, 0},
                {"Loose", "BitBlock", "", 0, 5},
-               {"WreckedCar", "Car", R"(, {"type": "WreckFlag", "Used": true})", 0, -5},
-               {"FreshCar", "Car", R"(, {"type": "WreckFlag"})", 3.5355f, 3.5355f}};
+               {"WreckedCar", "Car", R"(, {"type": "KillCar", "Used": true})", 0, -5},
+               {"FreshCar", "Car", R"(, {"type": "KillCar"})", 3.5355f, 3.5355f}};
   std::string s;
   for (const B& b : balls) {
     if (!s.empty()) s += ",";
@@ -37,21 +37,6 @@ std::string Balls() {
   return s;
 }
 
-}  // namespace
-
-/// Just the once-only flag of a car, for the wreck push to read.
-class WreckFlag : public Component {
-  RC_COMPONENT_CLASS(WreckFlag)
- public:
-  bool Used = false;
-  static void Describe(ClassBuilder<WreckFlag>& c) {
-    c.Base("KillCar");
-    c.Field("Used", &WreckFlag::Used);
-  }
-};
-RC_COMPONENT(WreckFlag)
-
-namespace {
 
 TEST_F(Pushes, EachPushThrowsItsOwnKindOnceAndTheShortLivedOnesGo) {
   struct Case {

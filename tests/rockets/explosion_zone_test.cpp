@@ -8,32 +8,12 @@
 #include "rockets/ExplosionTnt.h"
 #include "rockets/ExplosionZone.h"
 #include "rockets/IsEiffelTower.h"
+#include "rockets/KillCar.h"
 #include "targets/CheckHit.h"
 #include "targets/blast_fixture.h"
 
 namespace rc::test {
 namespace {
-
-/// Stands in for the car component: records the wrecks it is asked for and keeps the car's
-/// once-only flag the way the blasts expect to find it.
-class KillCarDouble : public Component {
-  RC_COMPONENT_CLASS(KillCarDouble)
- public:
-  bool Used = false;
-  bool Dead = false;
-  int wrecks = 0;
-  void KillThisCar() {
-    Used = Dead = true;
-    ++wrecks;
-    ++GameManager::BankCarsHit;
-  }
-  static void Describe(ClassBuilder<KillCarDouble>& c) {
-    c.Base("KillCar");
-    c.Field("Used", &KillCarDouble::Used).Field("Dead", &KillCarDouble::Dead);
-    c.Method("KillThisCar", &KillCarDouble::KillThisCar);
-  }
-};
-RC_COMPONENT(KillCarDouble)
 
 std::string At(Vec3 p) {
   return "[" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) + "]";
@@ -114,20 +94,24 @@ TEST_F(Blasts, ReleaseFencesWithoutPushingThem) {
   EXPECT_LT(h.Find("Fence")->Up().y, 0.5f);
 }
 
-TEST_F(Blasts, WreckACarReachedByTwoBlastsOnceAndPushItBothTimes) {
-  Harness& h = Arena(Ball("Car", "Car", {3, 0.5f, 0}, R"(, {"type": "KillCarDouble"})") + "," +
-                     Ball("Wreck", "Car", {-3, 0.5f, 0}, R"(, {"type": "KillCarDouble", "Used": true})"));
+TEST_F(Blasts, WreckACarReachedByTwoBlastsOnceAndPushAWreckWithoutCountingIt) {
+  // The car's wreck and coins are left out: this is about the blasts' side of the call.
+  Harness& h = Arena(R"({"name": "Car", "tag": "Car", "position": [3, 0, 0], "components": [
+                           {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [2, 1.5, 4]},
+                           {"type": "KillCar"}]},)" +
+                     Ball("Wreck", "Car", {-3, 0.5f, 0}, R"(, {"type": "KillCar", "Used": true})"));
   h.Frame();
-  const int before = GameManager::BankCarsHit;
+  GameManager::BankCarsHit = 0;
+  Ref<GameObject> car = h.Find("Car")->SelfRef();
   Spawn("ExplosionBlast", {0, 0.5f, 0});
   Spawn("ExplosionBlast", {0, 0.5f, 0});
-  h.Frames(2);
-  EXPECT_EQ(h.Get<KillCarDouble>("Car")->wrecks, 1);
-  EXPECT_EQ(h.Get<KillCarDouble>("Wreck")->wrecks, 0) << "a car already used is not wrecked again";
-  EXPECT_EQ(GameManager::BankCarsHit - before, 1);
-  // Both blasts push both cars, the wreck included (two blasts' worth, at least, of one push).
+  h.Frame();
+  EXPECT_EQ(GameManager::BankCarsHit, 1) << "wrecked and counted once";
+  EXPECT_FALSE(car) << "the wrecked car has gone";
+  h.Frame();
+  EXPECT_EQ(GameManager::BankCarsHit, 1);
+  // A car already used is pushed by both blasts, not wrecked again.
   const float onePush = 1100 * (1 - 3.0f / 12) * 0.02f;
-  EXPECT_GT(glm::length(VelocityOf(h, "Car")), 1.8f * onePush);
   EXPECT_GT(glm::length(VelocityOf(h, "Wreck")), 1.8f * onePush);
 }
 
