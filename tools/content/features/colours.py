@@ -214,8 +214,11 @@ def landmark():
                                     (w / 2 - GAP, h - GAP, d / 2 - GAP)))
         else:
             pieces.append(piece(n + "_0", (x, y, z), (w - GAP, h - GAP, d - GAP)))
+    # Shown all at once, the pieces would stand as a tower of their own: a push from the middle
+    # of the tower, when the broken version appears, brings it down.
+    push = obj("Push", pos=(0, height * 0.45, 0), comps=[comp("ExplosionHelper", radius=height * 0.65, power=250)])
     pop = obj("BlockPop", active=False, comps=[comp("ColorMyBlocks", BitBlocks=["BlockPop/" + p["name"] for p in pieces])],
-              children=pieces)
+              children=pieces + [push])
     write_json("templates/SectionLandmark.json", obj("SectionLandmark", tag="ExplodableSection", comps=[
         comp("BoxCollider", size=[5.4, height, 5.4], center=[0, height / 2, 0]),
         comp("Rigidbody", isKinematic=True),
