@@ -14,6 +14,12 @@ void FloatAway::Describe(ClassBuilder<FloatAway>& c) {
       .Field("fadeSeconds", &FloatAway::fadeSeconds);
 }
 
+void FloatAway::Start() {
+  // The label is made turned like the criminal it rose from; its coin and plus sign read left
+  // to right only when it is turned like the camera.
+  if (Camera* cam = Camera::Main()) Owner().SetRotation(cam->Owner().Rotation());
+}
+
 void FloatAway::Update() {
   if (removing_) return;
   const float dt = Time::DeltaTime();

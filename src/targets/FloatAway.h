@@ -14,6 +14,7 @@ class FloatAway : public Component {
   /// The last part of the life, in game seconds, over which the label fades to nothing.
   float fadeSeconds = 0.5f;
 
+  void Start() override;
   void Update() override;
   static void Describe(ClassBuilder<FloatAway>& c);
 

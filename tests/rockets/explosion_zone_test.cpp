@@ -89,9 +89,14 @@ TEST_F(Blasts, ReleaseFencesWithoutPushingThem) {
   h.Frames(2);
   const Vec3 v = body->Velocity();
   EXPECT_LT(std::abs(v.x), 0.3f) << "a push from 4 units would be about 15 units per second";
-  // Left to itself, the released fence falls over.
-  h.Seconds(2.0f);
+  // Left to itself, the released fence topples over where it stood.
+  float highest = 0;
+  for (int i = 0; i < 120; ++i) {
+    h.Frame();
+    highest = std::max(highest, h.Find("Fence")->Position().y);
+  }
   EXPECT_LT(h.Find("Fence")->Up().y, 0.5f);
+  EXPECT_LT(highest, 0.3f) << "it falls, it is not thrown";
 }
 
 TEST_F(Blasts, WreckACarReachedByTwoBlastsOnceAndPushAWreckWithoutCountingIt) {

@@ -178,7 +178,7 @@ def ragdoll(name, v):
     ]
     fig["children"].append(obj("DeathPuff", pos=[0, 0.6, 0], comps=[comp(
         "ParticleSystem", playOnAwake=True, burstCount=18, lifetime=0.9, speed=2.5, upwardSpeed=1.0,
-        size=0.6, endSize=1.6, startColor=[0.92, 0.9, 0.86, 0.9], endColor=[0.7, 0.68, 0.66, 0], drag=2.0)]))
+        size=0.45, endSize=1.2, startColor=[0.92, 0.9, 0.86, 0.8], endColor=[0.7, 0.68, 0.66, 0], drag=2.0)]))
     fig["components"] = [comp("SpawnedRagdol", MyBody=TORSO, MiddleSpin="Model", RagDolChild="DeathPuff",
                               Bandanna="FaceMask", Tumble=220)]
     return fig
@@ -197,8 +197,8 @@ def face_mask():
 
 def coin_label():
     return obj("CoinLabel", comps=[comp("FloatAway", riseSpeed=2.5, lifeSeconds=1.2, fadeSeconds=0.5)],
-               children=[obj("Plus", pos=[-0.55, 0, 0], comps=[comp("SpriteRenderer", sprite="CoinPlus", size=[1.1, 1.1])]),
-                         obj("Coin", pos=[0.45, 0, 0], comps=[comp("SpriteRenderer", sprite="IconCoin", size=[1.3, 1.3])])])
+               children=[obj("Plus", pos=[-0.36, 0, 0], comps=[comp("SpriteRenderer", sprite="CoinPlus", size=[0.7, 0.7])]),
+                         obj("Coin", pos=[0.3, 0, 0], comps=[comp("SpriteRenderer", sprite="IconCoin", size=[0.8, 0.8])])])
 
 
 def blast(name, scatter):
@@ -232,16 +232,16 @@ def tnt_crate():
 
 
 def fence():
-    # Its centre of mass (the object's origin) leans past the foot of the panel, so a released
-    # fence topples over rather than standing on its own.
+    # The origin, which is also the centre of mass, stands on the ground a little in front of
+    # the panel's foot, so a released fence topples over rather than standing on its own.
     lean = -0.18
-    parts = [obj("RailTop", pos=[0, -0.05, -lean], scale=[3.0, 0.12, 0.08], comps=[mesh("box", "FenceWood")]),
-             obj("RailLow", pos=[0, -0.55, -lean], scale=[3.0, 0.12, 0.08], comps=[mesh("box", "FenceWood")])]
+    parts = [obj("RailTop", pos=[0, 0.95, lean], scale=[3.0, 0.12, 0.08], comps=[mesh("box", "FenceWood")]),
+             obj("RailLow", pos=[0, 0.45, lean], scale=[3.0, 0.12, 0.08], comps=[mesh("box", "FenceWood")])]
     for i, x in enumerate([-1.45, 0, 1.45]):
-        parts.append(obj("Post%d" % i, pos=[x, -0.45, -lean], scale=[0.14, 1.1, 0.14], comps=[mesh("box", "FencePost")]))
-    return obj("Fence", tag="Fence", pos=[0, 1.0, 0], comps=[
+        parts.append(obj("Post%d" % i, pos=[x, 0.55, lean], scale=[0.14, 1.1, 0.14], comps=[mesh("box", "FencePost")]))
+    return obj("Fence", tag="Fence", comps=[
         comp("Rigidbody", mass=15, isKinematic=True),
-        comp("BoxCollider", size=[3.0, 1.1, 0.14], center=[0, -0.45, -lean]),
+        comp("BoxCollider", size=[3.0, 1.1, 0.14], center=[0, 0.55, lean]),
     ], children=parts)
 
 
