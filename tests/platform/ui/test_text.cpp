@@ -146,7 +146,9 @@ TEST(FontChain, LinesWrapAtSpacesOrBetweenCharactersOfUnspacedScripts) {
     auto m = fonts.Measure(req);
     EXPECT_GE(m.lines, c.minLines);
     EXPECT_LE(m.lines, c.maxLines);
-    if (c.wrap > 0) EXPECT_LE(m.width, c.wrap);
+    if (c.wrap > 0) {
+      EXPECT_LE(m.width, c.wrap);
+    }
     auto b = fonts.Render(req);
     EXPECT_EQ(b->width, m.width);
     EXPECT_EQ(b->height, m.height);

@@ -63,7 +63,9 @@ class UiFixture : public ::testing::Test {
     UiRect r;
     GameObject* o = harness_->Find(name);
     EXPECT_NE(o, nullptr) << name;
-    if (o) EXPECT_TRUE(UI::ScreenRect(*o, &r)) << name << " is not on an active canvas";
+    if (o) {
+      EXPECT_TRUE(UI::ScreenRect(*o, &r)) << name << " is not on an active canvas";
+    }
     return r;
   }
   std::filesystem::path dir_;
