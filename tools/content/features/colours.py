@@ -259,7 +259,38 @@ def props():
     write_json("templates/BreakableLamp.json", prop("BreakableLamp", (0.6, 4.4, 0.6), lamp_whole, lamp_bits))
 
 
+# ------------------------------------------------------------------ for level layouts
+
+def section_building(name, x, z, floors, paint="Coral", block_beside=False):
+    """A breakable block of flats for a level layout: `floors` floors of 6 x 3 x 6 sections in
+    alternating paints from PAINTS, standing on (x, 0, z); criminals can stand on its top floor
+    at height 3 * floors. With `block_beside`, a small solid block stands against its east side."""
+    names = list(PAINTS)
+    first = names.index(paint)
+    children = [obj("Floor%d" % f, template="SectionFloor" + names[(first + f) % len(names)], pos=(0, 3.0 * f, 0))
+                for f in range(floors)]
+    if block_beside:
+        children.append(obj("Annex", template="SectionBlock" + names[(first + 3) % len(names)], pos=(4.6, 0, 0)))
+    return obj(name, pos=(x, 0, z), children=children)
+
+
 # ------------------------------------------------------------------ the scene
+
+def corner_decorations():
+    # Drawn once per level and remembered: a fountain or a kiosk on the green by the camera, or
+    # neither; both stand on the same spot.
+    fountain = obj("Fountain", active=False, pos=(1, 0, -25), children=[
+        obj("Basin", pos=(0, 0.3, 0), scale=(3.2, 0.3, 3.2), comps=[mesh("cylinder", "BuildingCream")]),
+        obj("Water", pos=(0, 0.62, 0), scale=(2.8, 0.02, 2.8), comps=[mesh("cylinder", "WindowGlass", shadows=False)]),
+        obj("Spout", pos=(0, 1.4, 0), scale=(0.5, 1.6, 0.5), comps=[mesh("cone", "WindowGlass")]),
+    ])
+    kiosk = obj("Kiosk", active=False, pos=(1, 0, -25), rot=(0, 20, 0), children=[
+        obj("Booth", pos=(0, 1.2, 0), scale=(2.4, 2.4, 2.4), comps=[mesh("house", "BuildingMint", "BuildingCoral")]),
+    ])
+    return obj("CornerDecorations", comps=[comp(
+        "CooseCornerObj", ChooseObjs=["CornerDecorations/Fountain", "CornerDecorations/Kiosk"])],
+        children=[fountain, kiosk])
+
 
 def color_manager():
     return comp("ColorManager", TheSKy="SkyCylinder", NormalCam="Main Camera", SkyMaterials=sky_list())
@@ -277,3 +308,4 @@ def extend(parts):
     # The scene's plain "ColorManager" object is made after the features have run; the first
     # object of that name is the one the game finds, so the sky component goes on this one.
     parts["level"].append(obj("ColorManager", comps=[color_manager()]))
+    parts["world"].append(corner_decorations())
