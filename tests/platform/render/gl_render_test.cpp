@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -202,6 +203,62 @@ TEST_P(GlRender, LightCastsASoftShadowThatIsNeverBlack) {
   Rgb under = At(px, w_ / 2, h_ / 2 - static_cast<int>(h_ * 0.08f));
   EXPECT_LT(under.r + 20, open.r) << "the ground under the slab is darker";
   EXPECT_GT(under.r, 40) << "ambient light still reaches it";
+}
+
+// The game's sun comes down at 52 degrees from many headings; whatever the heading, a face
+// turned up must catch it and a face turned from it must stay the darker one.
+TEST_P(GlRender, SunLightsTopFacesFromEveryHeading) {
+  Camera* cam = MakeCamera({-12, 13, -12}, {38, 45, 0}, Colors::black);
+  GameObject* sunObj = engine().CreateObject("Sun");
+  Light* sun = sunObj->AddComponent<Light>();
+  const MaterialRef grey = Mat({0.5f, 0.5f, 0.5f, 1}, "lit");
+  MeshRenderer* block = MakeMesh("box", {0, 1, 0}, {4, 2, 4}, grey);
+  // The slab lies between the camera and the block, beyond the reach of the block's shadow.
+  MeshRenderer* slab = MakeMesh("box", {-5, 0.1f, -5}, {3, 0.2f, 3}, grey);
+
+  struct Face {
+    const char* name;
+    Vec3 centre, normal;
+  };
+  const Face faces[] = {{"block top", {0, 2, 0}, Dir::up},
+                        {"slab top", {-5, 0.2f, -5}, Dir::up},
+                        {"block front", {0, 1, -2}, Dir::back},
+                        {"block left", {-2, 1, 0}, Dir::left}};
+  // Mean red of a 5 x 5 patch round a face's centre, well inside its rim.
+  auto brightness = [&](const std::vector<uint8_t>& px, Vec3 world) {
+    Vec3 s = cam->WorldToScreenPoint(world, Vec2(w_, h_));
+    const int cx = static_cast<int>(s.x), cy = h_ - 1 - static_cast<int>(s.y);
+    int sum = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) sum += At(px, std::clamp(cx + dx, 0, w_ - 1), std::clamp(cy + dy, 0, h_ - 1)).r;
+    return sum / 25.0f;
+  };
+
+  // With the sun dark only the ambient light is left. A top in full shadow clears it by about
+  // 30, a lit one by about 65.
+  sunObj->SetEulerAngles({52, 145, 0});
+  sun->intensity = 0;
+  const float ambientTop = brightness(Draw(), faces[0].centre);
+  sun->intensity = 0.65f;
+
+  for (bool casts : {false, true}) {
+    block->castShadows = slab->castShadows = casts;
+    for (float yaw : {0.0f, 35.0f, 90.0f, 145.0f, 200.0f, 270.0f, 325.0f}) {
+      sunObj->SetEulerAngles({52, yaw, 0});
+      const auto px = Draw();
+      const Vec3 toSun = -sun->Direction();
+      float lit[4];
+      for (int i = 0; i < 4; ++i) lit[i] = brightness(px, faces[i].centre);
+      for (int i = 0; i < 2; ++i)
+        EXPECT_GT(lit[i], ambientTop + 50) << faces[i].name << " at sun yaw " << yaw << (casts ? ", casting" : "");
+      for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b) {
+          if (glm::dot(faces[a].normal, toSun) < 0.1f || glm::dot(faces[b].normal, toSun) > -0.1f) continue;
+          EXPECT_GT(lit[a], lit[b] + 8) << faces[a].name << " faces the sun at yaw " << yaw << ", " << faces[b].name
+                                        << " is turned from it" << (casts ? ", casting" : "");
+        }
+    }
+  }
 }
 
 TEST_P(GlRender, TransparentObjectBlendsOverWhatIsBehindIt) {
