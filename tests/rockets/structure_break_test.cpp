@@ -310,12 +310,16 @@ TEST_F(Street, LandmarkBreaksByRocketBlastsButNotByCrates) {
       ASSERT_NE(f, nullptr);
       *static_cast<bool*>(f->address(*e)) = true;
     }
-    if (std::string(c.explosion) == "ExplosionTnt") ASSERT_TRUE(Call(*e, "ExplodeNow"));
+    if (std::string(c.explosion) == "ExplosionTnt") {
+      ASSERT_TRUE(Call(*e, "ExplodeNow"));
+    }
     h().Frames(3);
     EXPECT_EQ(landmark->GetComponent<IsEiffelTower>()->DoThisOnce == 1, c.breaks);
     EXPECT_EQ(landmark->ActiveSelf(), !c.breaks);
     // The floor next door shows the explosion did reach something breakable.
-    if (!c.scatter) EXPECT_EQ(floor->GetComponent<PassBitBlockColor>()->DoThisOnce, 1);
+    if (!c.scatter) {
+      EXPECT_EQ(floor->GetComponent<PassBitBlockColor>()->DoThisOnce, 1);
+    }
   }
 }
 
