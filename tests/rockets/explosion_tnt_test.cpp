@@ -12,16 +12,19 @@ namespace {
 class Crates : public BlastFixture {};
 
 /// A kinematic body tagged "Rocket" with a trigger ball, flown in by the test as a rocket would.
-const char* kRocket = R"({"name": "Rocket", "tag": "Rocket", "position": [0, 0.6, -6],
+std::string Rocket(const std::string& name, float z) {
+  return R"({"name": ")" + name + R"(", "tag": "Rocket", "position": [0, 0.6, )" + std::to_string(z) + R"(],
     "components": [{"type": "Rigidbody", "isKinematic": true},
                    {"type": "SphereCollider", "radius": 0.3, "isTrigger": true}]})";
+}
 
 /// A 1 kg floating block, 18 units from the crate: inside the crate's reach, outside a blast's.
 const char* kBlock = R"({"name": "Block", "tag": "BitBlocks", "position": [18, 0.6, 0],
     "components": [{"type": "Rigidbody", "useGravity": false}, {"type": "BoxCollider"}]})";
 
 TEST_F(Crates, ARocketThatTouchesACrateSetsItOffTwice) {
-  Harness& h = Arena(std::string(R"({"template": "TNTCrate", "name": "Crate"},)") + kRocket + "," + kBlock);
+  Harness& h = Arena(std::string(R"({"template": "TNTCrate", "name": "Crate"},)") + Rocket("Rocket", -6) + "," +
+                     Rocket("Rocket2", 6) + "," + kBlock);
   UpGradeManager::BlastRadius = 3;  // the rocket's blast reaches the crate, not the block
   h.Frame();
   auto* crate = h.Get<ExplosionTnt>("Crate");
@@ -33,6 +36,11 @@ TEST_F(Crates, ARocketThatTouchesACrateSetsItOffTwice) {
     h.Frame();
   }
   ASSERT_EQ(crate->DoOnce, 1) << "the rocket's touch set the crate off";
+  EXPECT_EQ(crate->Bangs(), 1);
+  // A second rocket touching the crate before it goes finds it already set off.
+  GameObject* rocket2 = h.Find("Rocket2");
+  rocket2->SetPosition(crate->Owner().Position() + Vec3(0, 0.6f, 0));
+  h.Frames(2);
   EXPECT_EQ(crate->Bangs(), 1);
   h.Frames(2);
   const float afterTouch = h.Get<Rigidbody>("Block")->Velocity().x;
