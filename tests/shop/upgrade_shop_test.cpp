@@ -3,6 +3,7 @@
 // the caps, and the presses it must ignore.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -162,6 +163,18 @@ TEST_F(UpgradeShopTest, FreshInstallWritesEveryStartingValueAndPublishesIt) {
     EXPECT_EQ(ButtonState(kUpgrades[i]), "BuyButtonOff");
     EXPECT_FALSE(VideoIconShown(kUpgrades[i]));
   }
+}
+
+TEST_F(UpgradeShopTest, AnAffordableButtonKeepsPulsing) {
+  // The shop names the button's state every frame; the pulse must still get past its first key.
+  Harness& h = OpenWithCoins(100);
+  GameObject* button = h.Find(std::string("Canvas/") + kUpgrades[0].button);
+  float largest = 0;
+  for (int i = 0; i < 60; ++i) {
+    h.Frame();
+    largest = std::max(largest, button->LocalScale().x);
+  }
+  EXPECT_GT(largest, 1.03f);
 }
 
 TEST_F(UpgradeShopTest, StoredValuesAreKeptAndNotReset) {
