@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/content.h"
 #include "platform/harness.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
@@ -209,6 +211,50 @@ TEST_F(Street, BrokenPiecesStartApart) {
     for (size_t i = 0; i < boxes.size(); ++i)
       for (size_t j = i + 1; j < boxes.size(); ++j)
         EXPECT_FALSE(overlap(boxes[i], boxes[j])) << boxes[i].name << " inside " << boxes[j].name;
+  }
+}
+
+// Every section template of the game: found by blasts (tag, body and collider on one object),
+// and broken into pieces that look like the section did.
+TEST_F(Street, EverySectionTemplateIsBreakableAndKeepsItsColour) {
+  std::vector<std::string> names;
+  for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(h().engine().Content().Dir()) / "templates")) {
+    std::string file = entry.path().filename().string();
+    if (file.rfind("Section", 0) == 0 && file != "SectionRubble.json") names.push_back(file.substr(0, file.size() - 5));
+  }
+  ASSERT_GE(names.size(), 2u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    SetUp();
+    GameObject* s = Place(name, Vec3(0));
+    ASSERT_NE(s, nullptr);
+    h().Frame();
+    EXPECT_EQ(s->Tag(), "ExplodableSection");
+    auto* body = s->GetComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->IsKinematic()) << "an intact section stays put";
+    ASSERT_NE(s->GetComponent<BoxCollider>(), nullptr);
+    EXPECT_FALSE(Physics::OverlapSphere(s->Position() + Vec3(0, 1.5f, 0), 0.5f).empty());
+
+    auto* section = s->GetComponent<PassBitBlockColor>();
+    auto* landmark = s->GetComponent<IsEiffelTower>();
+    ASSERT_TRUE(section || landmark);
+    const Color passed = section ? section->BitBlockPassCol : landmark->BitBlockPassCol;
+    // The intact look: the first mesh under the section.
+    auto* look = s->GetComponentInChildren<MeshRenderer>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_LT(glm::length(look->GetSharedMaterial()->color - passed), 0.01f) << "pieces change colour when it breaks";
+
+    if (section) section->ExplodeThisPart();
+    else landmark->ExplodeThisPart();
+    h().Frame();
+    EXPECT_FALSE(s->ActiveSelf());
+    EXPECT_FALSE(FindGameObjectsWithTag("BitBlocks").empty()) << "no loose blocks to throw";
+    for (GameObject* p : FindGameObjectsWithTag("BitBlocks")) {
+      auto* rb = p->GetComponent<Rigidbody>();
+      ASSERT_NE(rb, nullptr) << p->Name() << ": blasts push bodies only";
+      EXPECT_FALSE(rb->IsKinematic()) << p->Name();
+    }
   }
 }
 
