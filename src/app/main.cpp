@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/autoplay.h"
 #include "app/options.h"
 #include "platform/engine.h"
 #include "platform/input_script.h"
@@ -44,7 +45,32 @@ void PrintPrefs(const rc::PrefStore& store) {
   }
 }
 
+// The bot keeps its own progress, so that it never touches a player's save.
+std::string AutoplayDataDir(const Options& o) {
+  return o.dataDir.empty() ? rc::DefaultDataDir() + "/autoplay" : o.dataDir;
+}
+
+int RunAutoplay(const Options& o) {
+  Options run = o;
+  run.dataDir = AutoplayDataDir(o);
+  rc::Engine engine(ConfigFrom(run, true));
+  ApplySettings(engine, run);
+  if (!engine.LoadSceneNow(o.scene.empty() ? "Boot" : o.scene)) return 1;
+  rc::app::Autoplay bot(engine, o.autoplay, std::cout);
+  // Generous: a level is given up by the bot itself long before this.
+  const uint64_t frameBudget = static_cast<uint64_t>(o.autoplay) * 300 * 60 + 600;
+  while (!bot.Finished() && !engine.QuitRequested() && engine.FrameCount() < frameBudget) {
+    bot.BeforeFrame();
+    engine.Frame(kFrameSeconds);
+  }
+  if (!bot.Finished()) std::cout << "autoplay: " << bot.Won() << " won, " << bot.Lost() << " lost (ran out of time)\n";
+  if (o.printState) rc::PrintClassWideFields(std::cout);
+  if (o.printPrefs) PrintPrefs(engine.Prefs());
+  return 0;
+}
+
 int RunHeadless(const Options& o) {
+  if (o.autoplay > 0) return RunAutoplay(o);
   rc::InputScript script;
   bool hasScript = !o.inputFile.empty();
   if (hasScript) {
@@ -110,13 +136,9 @@ int main(int argc, char** argv) {
   }
   if (o.headless) return RunHeadless(o);
   if (!HasDisplay() && o.screenshotFile.empty()) {
-    std::cout << "No display found: running the headless demo instead.\n";
+    std::cout << "No display found: running the headless demo instead (the bot plays world 1).\n";
     o.headless = true;
-    if (!o.secondsGiven) {
-      o.seconds = kDemoSeconds;
-      o.secondsGiven = true;
-    }
-    o.printState = true;
+    o.autoplay = 7;
     return RunHeadless(o);
   }
 #ifdef RUBBLE_HAS_WINDOW

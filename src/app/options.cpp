@@ -25,7 +25,9 @@ const char* UsageText() {
          "  --screenshot FILE         render, save a PNG after --after seconds of game time, and quit\n"
          "  --after S                 game seconds before the screenshot (default 3)\n"
          "  --record FILE             write the session's input in the input format\n"
-         "  --fullscreen              start in fullscreen (F11 toggles)\n";
+         "  --fullscreen              start in fullscreen (F11 toggles)\n"
+         "  --autoplay N              let the bot play N levels headless from the stored progress\n"
+         "                            (its own data folder unless --data-dir is given)\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
@@ -62,6 +64,15 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       if (!need(i, a, &o->screenshotFile)) return false;
     } else if (a == "--record") {
       if (!need(i, a, &o->recordFile)) return false;
+    } else if (a == "--autoplay") {
+      if (!need(i, a, &v)) return false;
+      bool ok = false;
+      o->autoplay = Format::ParseInt(v, &ok);
+      if (!ok || o->autoplay < 1) {
+        *error = "--autoplay expects a number of levels, got \"" + v + "\"";
+        return false;
+      }
+      o->headless = true;
     } else if (a == "--seed") {
       if (!need(i, a, &v)) return false;
       char* end = nullptr;

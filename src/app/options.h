@@ -24,6 +24,7 @@ struct Options {
   double screenshotAfter = 3;
   std::string recordFile;
   bool fullscreen = false;
+  int autoplay = 0;
   bool help = false;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -66,6 +67,32 @@ TEST_F(Cli, ASeededHeadlessRunRepeatsExactly) {
   ASSERT_EQ(a.status, 0) << a.out;
   EXPECT_FALSE(a.out.empty());
   EXPECT_EQ(a.out, b.out);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Cli, AutoplayWinsWorldOneAndRepeatsItself) {
+  Result a = RunApp("--autoplay 7 --data-dir " + Dir() + "/a");
+  Result b = RunApp("--autoplay 7 --data-dir " + Dir() + "/b");
+  ASSERT_EQ(a.status, 0) << a.out;
+  // Only the bot's own lines: service start-up chatter is not part of the contract.
+  auto botLines = [](const std::string& out) {
+    std::string lines, line;
+    std::istringstream in(out);
+    while (std::getline(in, line))
+      if (line.rfind("level ", 0) == 0 || line.rfind("autoplay:", 0) == 0) lines += line + "\n";
+    return lines;
+  };
+  const std::string linesA = botLines(a.out);
+  EXPECT_EQ(linesA, botLines(b.out)) << "the same seed and store give the same run";
+  int won = -1, lost = -1;
+  size_t at = linesA.find("autoplay: ");
+  ASSERT_NE(at, std::string::npos) << a.out;
+  ASSERT_EQ(std::sscanf(linesA.c_str() + at, "autoplay: %d won, %d lost", &won, &lost), 2) << linesA;
+  EXPECT_EQ(won + lost, 7);
+  EXPECT_GE(won, 6) << linesA;
 }
 
 }  // namespace

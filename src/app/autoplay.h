@@ -1,0 +1,66 @@
+#pragma once
+// The autoplay bot: plays main-mode levels through the same input path a player uses (press,
+// drag, release in screen pixels), one level after another from the stored progress.
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "platform/math.h"
+
+namespace rc {
+
+class Engine;
+class GameObject;
+
+namespace app {
+
+class Autoplay {
+ public:
+  /// Plays `levels` levels, writing one line per level and a summary line to `out`.
+  Autoplay(Engine& engine, int levels, std::ostream& out);
+
+  /// Feeds the input for the coming frame; call before every Engine::Frame.
+  void BeforeFrame();
+  /// True once every level has been played (or the bot gave up on one).
+  bool Finished() const { return finished_; }
+  int Won() const { return won_; }
+  int Lost() const { return lost_; }
+
+ private:
+  enum class Phase { WaitLevel, TapToPlay, WaitControls, Aim, Flight, Settle, WaitPanel, Leave };
+
+  void StartLevel();
+  void EndLevel(const std::string& result);
+  bool PickTarget(Vec3* target) const;
+  void Press(Vec2 at);
+  void MoveTo(Vec2 at);
+  void Release();
+  double LevelSeconds() const;
+
+  Engine& engine_;
+  std::ostream& out_;
+  int levelsToPlay_;
+  int played_ = 0, won_ = 0, lost_ = 0;
+  bool finished_ = false;
+
+  Phase phase_ = Phase::WaitLevel;
+  uint64_t phaseFrame_ = 0;
+  double levelStart_ = 0;
+  const void* levelController_ = nullptr;  // the level controller of the level being played
+  int level_ = 0, world_ = 0, stage_ = 0;
+  int rocketsFired_ = 0;
+  int rocketsBeforeShot_ = 0;
+
+  // One drag: the pointer moves until the aim marker is over the target.
+  Vec3 target_{0, 0, 0};
+  Vec2 pointer_{0, 0};
+  Vec2 pressAt_{0, 0};
+  int aimSteps_ = 0;
+  Vec3 lastAimer_{0, 0, 0};
+  // Marker movement per pixel of finger travel, measured on the first moves of each drag.
+  Vec3 perPixelX_{0, 0, 0}, perPixelY_{0, 0, 0};
+  int probe_ = 0;
+};
+
+}  // namespace app
+}  // namespace rc
