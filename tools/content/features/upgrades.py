@@ -82,9 +82,11 @@ def buy_button(i, name, method, title_index, icon, level_name, price_name, video
             image("Coin", rect((0, 0.5), (44, 44), (30, 0)), sprite="UpgradeCoin", raycast=False),
             label(price_name, rect((0, 0.5), (160, 50), (132, 0)), "", size=42, color="#FFD23F",
                   align="MiddleLeft"),
+            # Drawn over the coin: a free step costs a video, not coins.
+            image(video_name, rect((0, 0.5), (62, 62), (30, 0)), sprite="UpgradeBadge", raycast=False,
+                  active=False, children=[
+                image("Camera", rect((0.5, 0.5), (46, 46)), sprite="UpgradeVideo", raycast=False)]),
         ]),
-        image(video_name, rect((1, 1), (84, 84), (-6, -6)), sprite="UpgradeBadge", raycast=False, active=False,
-              children=[image("Camera", rect((0.5, 0.5), (60, 60)), sprite="UpgradeVideo", raycast=False)]),
     ])
 
 
@@ -101,7 +103,7 @@ def shop_controller():
         fields[name] = "%s/%s" % (PANEL, name)
         fields[level_name] = "%s/%s/%s" % (PANEL, name, level_name)
         fields[price_name] = "%s/%s/Price/%s" % (PANEL, name, price_name)
-        fields[video_name] = "%s/%s/%s" % (PANEL, name, video_name)
+        fields[video_name] = "%s/%s/Price/%s" % (PANEL, name, video_name)
     return obj("UpGradeManager", comps=[comp("UpGradeManager", ButtonOn=BUTTON_ON, ButtonOff=BUTTON_OFF,
                                              FreeColor=FREE, **fields)])
 
