@@ -145,8 +145,9 @@ def criminal(name, v):
         fig["scale"] = v["scale"]
     ragdoll = "Ragdoll" + name[len("Criminal"):]
     fig["components"] = fig.get("components", []) + [
-        # Kinematic: criminals stand or walk where their code puts them; blasts kill, not shove.
-        comp("Rigidbody", mass=80, isKinematic=True),
+        # Upright, but free to fall: a criminal whose floor is blown away comes down with the
+        # rubble instead of standing in the air.
+        comp("Rigidbody", mass=80, constraints=56),
         comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0]),
         comp("SphereCollider", radius=0.25, center=[0, 1.62, 0]),
         comp("CheckHit", AnimatedPlayerPick=picks, PlusCoins="CoinLabel", Body=TORSO,
