@@ -402,14 +402,16 @@ void Engine::Adopt(std::shared_ptr<GameObject> root, GameObject* parent, bool wa
   if (wake) Wake(*root);
 }
 
-void Engine::Wake(GameObject& root) {
+void Engine::Wake(GameObject& root) { WakeTrees({&root}); }
+
+void Engine::WakeTrees(const std::vector<GameObject*>& roots) {
   std::vector<Component*> comps;
   std::function<void(GameObject&)> collect = [&](GameObject& o) {
     if (!o.activeInHierarchy_) return;
     for (auto& c : o.components_) comps.push_back(c.get());
     for (auto& ch : o.children_) collect(*ch);
   };
-  collect(root);
+  for (GameObject* r : roots) collect(*r);
   std::stable_sort(comps.begin(), comps.end(), [](Component* a, Component* b) {
     int oa = a->class_ ? a->class_->executionOrder : 0;
     int ob = b->class_ ? b->class_->executionOrder : 0;
@@ -641,26 +643,9 @@ bool Engine::LoadSceneNow(std::string_view name) {
   sceneIndex_ = SceneIndexOf(name);
   for (auto& o : built) Adopt(o, nullptr, false);
   // Wake after every root exists, so that OnCreate may find any object of the scene.
-  std::vector<Component*> comps;
-  std::function<void(GameObject&)> collect = [&](GameObject& o) {
-    if (!o.activeInHierarchy_) return;
-    for (auto& c : o.components_) comps.push_back(c.get());
-    for (auto& ch : o.children_) collect(*ch);
-  };
-  for (auto& o : built) collect(*o);
-  std::stable_sort(comps.begin(), comps.end(), [](Component* a, Component* b) {
-    int oa = a->class_ ? a->class_->executionOrder : 0;
-    int ob = b->class_ ? b->class_->executionOrder : 0;
-    return oa < ob;
-  });
-  for (Component* c : comps) {
-    if (c->removalPending_ || !c->owner_->activeInHierarchy_) continue;
-    if (!c->created_) {
-      c->created_ = true;
-      c->OnCreate();
-    }
-    OnComponentStateChanged(*c);
-  }
+  std::vector<GameObject*> roots;
+  for (auto& o : built) roots.push_back(o.get());
+  WakeTrees(roots);
   for (auto& m : modules_) m->OnSceneLoaded(*this);
   return true;
 }

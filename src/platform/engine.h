@@ -187,6 +187,8 @@ class Engine {
   void Adopt(std::shared_ptr<GameObject> root, GameObject* parent, bool wake = true);
   /// Wakes the components of a freshly adopted tree (OnCreate, OnEnable), in run order.
   void Wake(GameObject& root);
+  /// Wakes several trees together, in run order across all of them.
+  void WakeTrees(const std::vector<GameObject*>& roots);
 
  private:
   struct RoutineSlot {
