@@ -25,11 +25,15 @@ struct WindowOptions {
   float screenshotAfter = 0;
   /// When set: write the session's input to this file in the input script format.
   std::string recordFile;
+  /// When set: replay this input script (frames counted from 0, as the headless runner does).
+  /// The window's own pointer and keys are ignored until the script is over, so a stray mouse
+  /// cannot change the replay; a script line that fails (no such button) fails the run.
+  std::string inputFile;
 };
 
 /// Runs `engine` in a window until the window is closed or the game asks to quit; each shown
 /// frame is exactly one engine frame of 1/60 game second. Returns the process exit code: 0, or
-/// 1 when the window, the GL context, the record file or the screenshot failed.
+/// 1 when the window, the GL context, the input or record file or the screenshot failed.
 int RunWindow(Engine& engine, const WindowOptions& opts);
 
 }  // namespace rc

@@ -18,18 +18,6 @@ namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-// The engine's screen follows the window where the engine lets it; otherwise the window is
-// mapped onto the engine's fixed screen.
-template <class E>
-bool TrySetScreenSize(E& engine, int w, int h) {
-  if constexpr (requires { engine.SetScreenSize(w, h); }) {
-    engine.SetScreenSize(w, h);
-    return true;
-  } else {
-    return false;
-  }
-}
-
 std::string KeyName(SDL_Keycode key) {
   std::string n = SDL_GetKeyName(key);
   for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -42,6 +30,12 @@ class Session {
 
   int Run() {
     std::string error;
+    // A bad script fails before any window shows.
+    if (!opts_.inputFile.empty()) {
+      if (!script_.Load(opts_.inputFile, &error)) return Fail(error);
+      scripted_ = true;
+    }
+    const size_t errorsBefore = engine_.Errors().size();
     if (!host_.Open(opts_, &error)) return Fail(error);
     render_ = engine_.Module<RenderModule>();
     int dw = 0, dh = 0;
@@ -73,7 +67,13 @@ class Session {
       pump_.BeginFrame(engine_.FrameCount());
       PollEvents();
       if (quit_) break;
-      pump_.EndFrame(engine_);
+      if (ScriptPlaying()) {
+        script_.Apply(engine_);
+      } else if (!scripted_ || liveInput_) {
+        // After a script the pointer stays as the script left it (an aim held for a picture)
+        // until the player's own hand takes over.
+        pump_.EndFrame(engine_);
+      }
       engine_.Frame(kFrameSeconds);
       FlushRecord();
 
@@ -104,6 +104,11 @@ class Session {
       }
     }
     FlushRecord();
+    if (scripted_) {
+      // As in a headless run, an error the game reported (a button line that found no button)
+      // fails the run; the engine has already printed it.
+      if (engine_.Errors().size() > errorsBefore) code = 1;
+    }
     if (record_.is_open()) {
       record_.flush();
       if (!record_) {
@@ -129,7 +134,8 @@ class Session {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     host_.WindowSize(&ww, &wh);
     host_.DrawableSize(&dw, &dh);
-    if (ww > 0 && wh > 0) TrySetScreenSize(engine_, ww, wh);
+    // The UI lays itself out for the engine's screen each frame, so this is all a resize takes.
+    if (ww > 0 && wh > 0) engine_.SetScreenSize(ww, wh);
     render_->ResizeWindow(dw, dh);
   }
 
@@ -155,12 +161,17 @@ class Session {
             quit_ = true;
           break;
         case SDL_MOUSEBUTTONDOWN:
-          if (e.button.button == SDL_BUTTON_LEFT) pump_.PointerDown(ToScreen(e.button.x, e.button.y));
+          if (e.button.button == SDL_BUTTON_LEFT && TakeLiveInput())
+            pump_.PointerDown(ToScreen(e.button.x, e.button.y));
           break;
         case SDL_MOUSEBUTTONUP:
-          if (e.button.button == SDL_BUTTON_LEFT) pump_.PointerUp(ToScreen(e.button.x, e.button.y));
+          if (e.button.button == SDL_BUTTON_LEFT && TakeLiveInput())
+            pump_.PointerUp(ToScreen(e.button.x, e.button.y));
           break;
-        case SDL_MOUSEMOTION: pump_.PointerMove(ToScreen(e.motion.x, e.motion.y)); break;
+        case SDL_MOUSEMOTION:
+          // Hovering is no hand taking over: only presses, releases and keys are.
+          if (!ScriptPlaying()) pump_.PointerMove(ToScreen(e.motion.x, e.motion.y));
+          break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
           if (e.key.repeat) break;
@@ -168,7 +179,7 @@ class Session {
             if (e.type == SDL_KEYDOWN) host_.ToggleFullscreen();
             break;
           }
-          pump_.Key(KeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+          if (TakeLiveInput()) pump_.Key(KeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
           break;
         }
         default: break;
@@ -176,11 +187,25 @@ class Session {
     }
   }
 
+  bool ScriptPlaying() const { return scripted_ && !script_.Finished(); }
+
+  // The window's own pointer and keys count only once no script is playing.
+  bool TakeLiveInput() {
+    if (ScriptPlaying()) return false;
+    liveInput_ = true;
+    return true;
+  }
+
   void FlushRecord() {
     if (!record_.is_open()) {
       pump_.TakeEvents();
       return;
     }
+    // Script lines keep their frames: replayed, they are deferred exactly as they were here.
+    const std::vector<InputEvent>& scripted = script_.Events();
+    for (; recordedScript_ < scripted.size() && scripted[recordedScript_].frame < engine_.FrameCount();
+         ++recordedScript_)
+      record_ << InputScript::Format(scripted[recordedScript_]) << "\n";
     for (const InputEvent& ev : pump_.TakeEvents()) record_ << InputScript::Format(ev) << "\n";
   }
 
@@ -189,6 +214,10 @@ class Session {
   WindowHost host_;
   RenderModule* render_ = nullptr;
   InputPump pump_;
+  InputScript script_;
+  bool scripted_ = false;
+  bool liveInput_ = false;  // the player pressed or typed after the script was over
+  size_t recordedScript_ = 0;
   std::ofstream record_;
   bool quit_ = false;
 };
