@@ -3,6 +3,7 @@
 // the aim area with its marker, target points and aim ray, the probe ball and the game's own
 // rocket template. Played through the real input path (press, move, release in pixels).
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct AimRange {
   /// The marker's local height.
   float aimerHeight = 0;
   Harness::Options options;
+  /// Runs after the scene is built and before its components' first frame (class-wide flags
+  /// that components read only at their start).
+  std::function<void()> beforeFirstFrame;
 };
 
 class AimFixture : public ContentFixture {
@@ -89,6 +93,7 @@ class AimFixture : public ContentFixture {
     UpGradeManager::BlastPower = 1100;
     UpGradeManager::CoinEarnings = 1;
     GameManager::RocketsLeft = 10;
+    if (r.beforeFirstFrame) r.beforeFirstFrame();
     h.Frame();  // the components' first frame
     return h;
   }
