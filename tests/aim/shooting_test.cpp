@@ -138,7 +138,9 @@ TEST_F(Shooting, ReleaseDoesNothingWhenTheShotIsNotAllowed) {
     const int rocketsLeft = GameManager::RocketsLeft;
     const int pulses = Haptics::PulseCount();
     Drag(c.press, kFinger + Vec2(100, 100) - c.press);
-    if (c.objects == sideButton) EXPECT_TRUE(UI::IsSelected() && !UI::IsPointerOverUI());
+    if (c.objects == sideButton) {
+      EXPECT_TRUE(UI::IsSelected() && !UI::IsPointerOverUI());
+    }
     EXPECT_FALSE(Active(Probe()));
     EXPECT_FALSE(Active(h().Find("Probe/CrossHair")));
     h().Release();
