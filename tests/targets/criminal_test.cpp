@@ -4,7 +4,6 @@
 #include "level/SavedProgress.h"
 #include "platform/anim.h"
 #include "platform/haptics.h"
-#include "rockets/ExplosionZone.h"
 #include "settings/UAGlobals.h"
 #include "targets/CheckHit.h"
 #include "targets/FigureRig.h"
