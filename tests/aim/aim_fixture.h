@@ -79,7 +79,7 @@ class AimFixture : public ContentFixture {
           {"name": "Split2", "layer": 2, "position": [0.5, 0, 0]},
           {"name": "Ray", "layer": 2, "position": [0, 10, 0], "rotation": [90, 0, 0],
            "components": [{"type": "FinalAimChecker", "RayBall": "Probe"}]}]}]},
-      {"name": "Probe", "layer": 2, "active": false, "components": [
+      {"name": "Probe", "layer": 2, "active": false, "position": [0, 30, 0], "components": [
         {"type": "RayBallChecker"},
         {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
         {"type": "SphereCollider", "isTrigger": true, "radius": 1.5}],
