@@ -281,7 +281,7 @@ def corner_decorations():
     # neither; both stand on the same spot.
     fountain = obj("Fountain", active=False, pos=(1, 0, -25), children=[
         obj("Basin", pos=(0, 0.3, 0), scale=(3.2, 0.3, 3.2), comps=[mesh("cylinder", "BuildingCream")]),
-        obj("Water", pos=(0, 0.62, 0), scale=(2.8, 0.02, 2.8), comps=[mesh("cylinder", "WindowGlass", shadows=False)]),
+        obj("Water", pos=(0, 0.65, 0), scale=(2.8, 0.02, 2.8), comps=[mesh("cylinder", "WindowGlass", shadows=False)]),
         obj("Spout", pos=(0, 1.4, 0), scale=(0.5, 1.6, 0.5), comps=[mesh("cone", "WindowGlass")]),
     ])
     kiosk = obj("Kiosk", active=False, pos=(1, 0, -25), rot=(0, 20, 0), children=[
