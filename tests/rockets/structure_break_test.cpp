@@ -131,6 +131,26 @@ TEST_F(Street, SectionTouchedAndBlastedInOneFrameBreaksOnce) {
   }
 }
 
+// The whole road of a shot into a building: the game's rocket touches the top floor, which it
+// breaks itself, and its blast breaks the floors below; no floor breaks twice.
+TEST_F(Street, RocketIntoABuildingBreaksEveryFloorOnce) {
+  for (int f = 0; f < 3; ++f) Place("SectionFloorLilac", Vec3(0, 3.0f * f, 0));
+  h().Frame();
+  GameObject* rocket = Place("Rocket", Vec3(0, 30, -12));
+  ASSERT_NE(rocket, nullptr);
+  Component* flight = nullptr;
+  for (auto& c : rocket->Components())
+    if (c->ClassName() == "RocketController") flight = c.get();
+  ASSERT_NE(flight, nullptr);
+  *static_cast<Vec3*>(flight->Class()->FindField("targetPosition")->address(*flight)) = Vec3(0, 7.5f, 0);
+  ASSERT_TRUE(h().RunUntil([&] { return !rocket->ActiveSelf(); }, 600)) << "the rocket never hit the building";
+  h().Seconds(0.5f);
+
+  EXPECT_EQ(Roots("BitBlockWall").size(), 12u) << "four walls for each of three floors";
+  EXPECT_EQ(Roots("SectionRubble").size(), 3u);
+  for (GameObject* s : FindGameObjectsWithTag("ExplodableSection")) ADD_FAILURE() << s->Name() << " still stands";
+}
+
 struct PaintCase {
   const char* templ;
   bool allWhite;
