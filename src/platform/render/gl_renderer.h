@@ -12,6 +12,7 @@
 
 #include "platform/engine.h"
 #include "platform/render.h"
+#include "platform/render/frame_batches.h"
 #include "platform/render/meshes.h"
 #include "platform/ui/draw_list.h"
 
@@ -21,18 +22,10 @@ class RenderModule;
 
 namespace rc::render {
 
-/// Per-instance data of the mesh shader (matches its attribute locations 3 to 8).
-struct Instance {
-  Mat4 model;
-  Color color;
-  /// Lit meshes: x emission, y receives shadows. Sky: the bottom colour. Sprites: z the shape.
-  Vec4 params;
-};
-
-class GlRenderer {
+class GlRenderer : private TextureSource {
  public:
   GlRenderer() = default;
-  ~GlRenderer();
+  ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
@@ -44,7 +37,6 @@ class GlRenderer {
   void Abandon() { abandoned_ = true; }
 
  private:
-  enum Shading : uint8_t { kLit = 0, kUnlit = 1, kSky = 2, kSprite = 3 };
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     const MeshData* data = nullptr;
@@ -55,31 +47,6 @@ class GlRenderer {
     std::weak_ptr<const ui::Bitmap> source;
     std::shared_ptr<const ui::Bitmap> keep;  // sprite artwork is owned here
     int shape = 0;                           // drawn shape when there is no picture
-  };
-  struct BatchKey {
-    MeshKind mesh;
-    uint8_t subMesh;
-    Shading shading;
-    bool castShadows;
-    GLuint texture;
-    bool operator==(const BatchKey& o) const {
-      return mesh == o.mesh && subMesh == o.subMesh && shading == o.shading &&
-             castShadows == o.castShadows && texture == o.texture;
-    }
-  };
-  struct Batch {
-    BatchKey key;
-    std::vector<Instance> instances;
-    size_t first = 0;  // offset into the frame's instance buffer, in instances
-  };
-  struct SortedItem {
-    BatchKey key;
-    float depth;
-    Instance instance;
-  };
-  struct Run {
-    BatchKey key;
-    size_t first, count;
   };
   struct UiRun {
     GLuint tex;
@@ -96,12 +63,12 @@ class GlRenderer {
   GpuMesh& Mesh(MeshKind kind);
   void BindInstances(GpuMesh& mesh, size_t firstInstance);
   GLuint SpriteTexture(const Sprite* sprite, int* shape);
-  GLuint MaterialTexture(Engine& engine, const Material& m);
+  uint32_t ForMaterial(const Material& m) override;
+  uint32_t ForSprite(const Sprite& s, int* shape) override { return SpriteTexture(&s, shape); }
   GLuint BitmapTexture(const std::shared_ptr<const ui::Bitmap>& bmp);
   static GLuint Upload(const ui::Bitmap& bmp, GLuint existing);
 
   void Collect(Engine& engine, RenderModule& module, const View& v);
-  Batch& BatchFor(std::vector<Batch>& list, std::unordered_map<uint64_t, size_t>& index, const BatchKey& k);
   void ShadowPass(RenderModule& module, const Light& light, const Camera& cam);
   void DrawBatches(const std::vector<Batch>& list, Shading onlyShading, bool include);
   void DrawRuns();
@@ -126,11 +93,8 @@ class GlRenderer {
   uint64_t frame_ = 0;
 
   // Frame scratch, kept between frames so a steady scene allocates nothing.
-  std::vector<Batch> opaque_, sky_;
-  std::unordered_map<uint64_t, size_t> opaqueIndex_, skyIndex_;
-  std::vector<SortedItem> sorted_;
-  std::vector<Run> runs_;
-  std::vector<Instance> upload_;
+  FrameBatches batches_;
+  Engine* engine_ = nullptr;  // during Render, for the material textures' sprites
   std::vector<Vec4> particleData_;
   std::vector<float> uiVerts_;
   std::vector<UiRun> uiRuns_;

@@ -7,7 +7,9 @@
 #include "platform/harness.h"
 #include "platform/render.h"
 #include "platform/random.h"
+#include "platform/render/frame_batches.h"
 #include "platform/render/meshes.h"
+#include "platform/render/render_module.h"
 #include "platform/scene.h"
 #include "support/content_fixture.h"
 
@@ -284,6 +286,59 @@ TEST(ParticleReplay, SameSceneThrowsTheSameSparksAndLeavesTheGameRandomAlone) {
 }
 
 // --- meshes
+
+// Batches are built without GL, so the draw order they promise is checked here directly.
+struct NoTextures : render::TextureSource {
+  uint32_t ForMaterial(const Material&) override { return 0; }
+  uint32_t ForSprite(const Sprite&, int* shape) override {
+    *shape = 0;
+    return 0;
+  }
+};
+
+TEST(FrameBatches, SolidsShareABatchAndSeeThroughThingsComeFarthestFirst) {
+  Harness h;
+  auto solid = std::make_shared<Material>();
+  auto glass = std::make_shared<Material>();
+  glass->color = {0.5f, 0.8f, 1, 0.4f};
+  auto add = [&](const char* name, Vec3 at, MaterialRef m) {
+    GameObject* o = h.engine().CreateObject(name);
+    o->SetPosition(at);
+    o->AddComponent<MeshRenderer>()->SetMaterial(std::move(m));
+  };
+  add("Near block", {0, 0, 2}, solid);
+  add("Near glass", {0, 0, 3}, glass);
+  add("Far glass", {0, 0, 30}, glass);
+  add("Far block", {0, 0, 40}, solid);
+  add("Middle glass", {0, 0, 10}, glass);
+  // Another material of the same kind: colour travels per instance, so it joins the glass run.
+  add("Mid glass copy", {0, 0, 20}, std::make_shared<Material>(*glass));
+
+  render::FrameBatches batches;
+  NoTextures none;
+  const render::ViewBasis view{{0, 0, 0}, Dir::right, Dir::up, Dir::forward};
+  batches.Build(*h.engine().Module<RenderModule>(), view, none);
+
+  ASSERT_EQ(batches.Opaque().size(), 1u) << "two blocks of one kind are one draw";
+  EXPECT_EQ(batches.Opaque()[0].instances.size(), 2u);
+  std::vector<float> depths;
+  size_t sortedInstances = 0;
+  for (const render::Run& r : batches.Sorted()) {
+    sortedInstances += r.count;
+    for (size_t i = r.first; i < r.first + r.count; ++i) depths.push_back(batches.Instances()[i].model[3].z);
+  }
+  EXPECT_EQ(depths, (std::vector<float>{30, 20, 10, 3}));
+  EXPECT_EQ(batches.Sorted().size(), 1u) << "neighbours in the order with one key are one draw";
+  EXPECT_EQ(batches.Instances().size(), 2 + sortedInstances);
+
+  // Looking the other way turns the order round.
+  const render::ViewBasis back{{0, 0, 50}, Dir::left, Dir::up, Dir::back};
+  batches.Build(*h.engine().Module<RenderModule>(), back, none);
+  depths.clear();
+  for (const render::Run& r : batches.Sorted())
+    for (size_t i = r.first; i < r.first + r.count; ++i) depths.push_back(batches.Instances()[i].model[3].z);
+  EXPECT_EQ(depths, (std::vector<float>{3, 10, 20, 30}));
+}
 
 TEST(BuiltinMeshes, EveryMeshIsWellFormedAndSized) {
   using render::MeshKind;

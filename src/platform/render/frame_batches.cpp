@@ -1,0 +1,97 @@
+#include "platform/render/frame_batches.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/render_module.h"
+
+namespace rc::render {
+
+Batch& FrameBatches::BatchFor(std::vector<Batch>& list, std::unordered_map<uint64_t, size_t>& index,
+                              const BatchKey& k) {
+  uint64_t h = static_cast<uint64_t>(k.mesh) | (static_cast<uint64_t>(k.subMesh) << 8) |
+               (static_cast<uint64_t>(k.shading) << 16) | (static_cast<uint64_t>(k.castShadows) << 20) |
+               (static_cast<uint64_t>(k.texture) << 24);
+  auto it = index.find(h);
+  if (it != index.end()) return list[it->second];
+  index[h] = list.size();
+  list.push_back(Batch{k, {}, 0});
+  return list.back();
+}
+
+void FrameBatches::Build(const RenderModule& module, const ViewBasis& v, TextureSource& textures) {
+  // Batches keep their vectors (and capacity) from frame to frame; only their contents go.
+  for (Batch& b : opaque_) b.instances.clear();
+  for (Batch& b : sky_) b.instances.clear();
+  sorted_.clear();
+
+  static const Material kWhite;
+  for (MeshRenderer* r : module.meshes.Items()) {
+    MeshKind kind = MeshKindOf(r->mesh);
+    if (kind == MeshKind::Count) continue;
+    const MeshData& data = BuiltinMesh(kind);
+    const Mat4& model = r->Owner().LocalToWorld();
+    for (size_t s = 0; s < data.subMeshes.size(); ++s) {
+      // A mesh with more slots than materials repeats the last one, as if painted all over.
+      const MaterialRef* slot = r->materials.empty() ? nullptr
+                                : s < r->materials.size() ? &r->materials[s] : &r->materials.back();
+      const Material* mat = slot && *slot ? slot->get() : &kWhite;
+      Shading sh = mat->shader == "sky" ? kSky : mat->shader == "unlit" ? kUnlit : mat->shader == "sprite" ? kSprite : kLit;
+      BatchKey key{kind, static_cast<uint8_t>(s), sh, r->castShadows && sh == kLit, textures.ForMaterial(*mat)};
+      Instance inst{model, mat->color, Vec4(mat->emission, r->receiveShadows ? 1.0f : 0.0f, 0, 0)};
+      if (sh == kSky) {
+        inst.params = mat->HasColor("_ColorBot") ? mat->GetColor("_ColorBot") : mat->color;
+        BatchFor(sky_, skyIndex_, key).instances.push_back(inst);
+      } else if (mat->Transparent() || sh == kSprite) {
+        key.castShadows = false;
+        float depth = glm::dot(Vec3(model[3]) - v.position, v.forward);
+        sorted_.push_back({key, depth, inst});
+      } else {
+        BatchFor(opaque_, opaqueIndex_, key).instances.push_back(inst);
+      }
+    }
+  }
+
+  const Mat4 camRot(Vec4(v.right, 0), Vec4(v.up, 0), Vec4(v.forward, 0), Vec4(0, 0, 0, 1));
+  for (SpriteRenderer* r : module.sprites.Items()) {
+    if (!r->sprite) continue;
+    int shape = 0;
+    uint32_t tex = textures.ForSprite(*r->sprite, &shape);
+    const GameObject& o = r->Owner();
+    Mat4 model;
+    if (r->billboard) {
+      Vec3 ls = o.LossyScale();
+      model = glm::translate(Mat4(1.0f), o.Position()) * camRot *
+              glm::scale(Mat4(1.0f), Vec3(r->size.x * ls.x, r->size.y * ls.y, 1));
+    } else {
+      model = o.LocalToWorld() * glm::scale(Mat4(1.0f), Vec3(r->size, 1));
+    }
+    BatchKey key{MeshKind::Quad, 0, kSprite, false, tex};
+    float depth = glm::dot(o.Position() - v.position, v.forward);
+    // Generated artwork already carries the sprite's own colour; only the bare shape needs it.
+    Color tint = tex ? r->color : r->sprite->color * r->color;
+    sorted_.push_back({key, depth, Instance{model, tint, Vec4(0, 0, static_cast<float>(shape), 0)}});
+  }
+
+  // Back to front; equal depths keep a stable order so overlapping glass does not flicker.
+  std::stable_sort(sorted_.begin(), sorted_.end(),
+                   [](const SortedItem& a, const SortedItem& b) { return a.depth > b.depth; });
+
+  upload_.clear();
+  for (Batch& b : opaque_) {
+    b.first = upload_.size();
+    upload_.insert(upload_.end(), b.instances.begin(), b.instances.end());
+  }
+  for (Batch& b : sky_) {
+    b.first = upload_.size();
+    upload_.insert(upload_.end(), b.instances.begin(), b.instances.end());
+  }
+  runs_.clear();
+  for (const SortedItem& it : sorted_) {
+    if (runs_.empty() || !(runs_.back().key == it.key)) runs_.push_back({it.key, upload_.size(), 0});
+    upload_.push_back(it.instance);
+    ++runs_.back().count;
+  }
+}
+
+}  // namespace rc::render

@@ -1,0 +1,96 @@
+#pragma once
+// The CPU half of drawing a frame: every renderer sorted into instanced batches by mesh,
+// material slot, shading and texture, see-through and sprite objects ordered back to front, and
+// the whole frame's instance data in one array for a single upload. Free of GL, so it runs and
+// is measured headless; the textures come from whoever draws.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render.h"
+#include "platform/render/meshes.h"
+
+namespace rc {
+class RenderModule;
+}
+
+namespace rc::render {
+
+enum Shading : uint8_t { kLit = 0, kUnlit = 1, kSky = 2, kSprite = 3 };
+
+/// Per-instance data of the mesh shader (matches its attribute locations 3 to 8).
+struct Instance {
+  Mat4 model;
+  Color color;
+  /// Lit meshes: x emission, y receives shadows. Sky: the bottom colour. Sprites: z the shape.
+  Vec4 params;
+};
+
+struct BatchKey {
+  MeshKind mesh;
+  uint8_t subMesh;
+  Shading shading;
+  bool castShadows;
+  uint32_t texture;  // a GL texture name, 0 for none
+  bool operator==(const BatchKey& o) const {
+    return mesh == o.mesh && subMesh == o.subMesh && shading == o.shading && castShadows == o.castShadows &&
+           texture == o.texture;
+  }
+};
+
+struct Batch {
+  BatchKey key;
+  std::vector<Instance> instances;
+  size_t first = 0;  // offset into the frame's instance array, in instances
+};
+
+/// Consecutive sorted instances that share a key: one draw call.
+struct Run {
+  BatchKey key;
+  size_t first, count;
+};
+
+/// Where the camera stands and looks, for depth ordering and camera-facing sprites.
+struct ViewBasis {
+  Vec3 position, right, up, forward;
+};
+
+/// Texture names for the batches, from whoever owns the textures.
+class TextureSource {
+ public:
+  virtual ~TextureSource() = default;
+  /// The texture of a material, 0 when it has none.
+  virtual uint32_t ForMaterial(const Material& m) = 0;
+  /// The texture of a sprite's artwork, 0 when it is a bare shape (then `shape` says which).
+  virtual uint32_t ForSprite(const Sprite& s, int* shape) = 0;
+};
+
+class FrameBatches {
+ public:
+  /// Rebuilds the frame's batches from every live renderer of `module` as seen from `view`.
+  void Build(const RenderModule& module, const ViewBasis& view, TextureSource& textures);
+
+  const std::vector<Batch>& Opaque() const { return opaque_; }
+  const std::vector<Batch>& Sky() const { return sky_; }
+  /// See-through solids and sprites, farthest first.
+  const std::vector<Run>& Sorted() const { return runs_; }
+  /// Opaque batches, then sky, then the sorted runs, at each one's `first`.
+  const std::vector<Instance>& Instances() const { return upload_; }
+
+ private:
+  struct SortedItem {
+    BatchKey key;
+    float depth;
+    Instance instance;
+  };
+  static Batch& BatchFor(std::vector<Batch>& list, std::unordered_map<uint64_t, size_t>& index, const BatchKey& k);
+
+  // Kept between frames so that a steady scene allocates nothing.
+  std::vector<Batch> opaque_, sky_;
+  std::unordered_map<uint64_t, size_t> opaqueIndex_, skyIndex_;
+  std::vector<SortedItem> sorted_;
+  std::vector<Run> runs_;
+  std::vector<Instance> upload_;
+};
+
+}  // namespace rc::render
