@@ -36,7 +36,10 @@ void FrameBatches::Build(const RenderModule& module, const ViewBasis& v, Texture
       const MaterialRef* slot = r->materials.empty() ? nullptr
                                 : s < r->materials.size() ? &r->materials[s] : &r->materials.back();
       const Material* mat = slot && *slot ? slot->get() : &kWhite;
-      Shading sh = mat->shader == "sky" ? kSky : mat->shader == "unlit" ? kUnlit : mat->shader == "sprite" ? kSprite : kLit;
+      Shading sh = mat->shader == "sky"      ? kSky
+                   : mat->shader == "unlit"  ? kUnlit
+                   : mat->shader == "sprite" ? kSprite
+                                             : kLit;
       BatchKey key{kind, static_cast<uint8_t>(s), sh, r->castShadows && sh == kLit, textures.ForMaterial(*mat)};
       Instance inst{model, mat->color, Vec4(mat->emission, r->receiveShadows ? 1.0f : 0.0f, 0, 0)};
       if (sh == kSky) {
