@@ -27,7 +27,8 @@ struct WindowOptions {
   std::string recordFile;
   /// When set: replay this input script (frames counted from 0, as the headless runner does).
   /// The window's own pointer and keys are ignored until the script is over, so a stray mouse
-  /// cannot change the replay; a script line that fails (no such button) fails the run.
+  /// cannot change the replay. As in a headless run, an error the game reports while it runs
+  /// (such as a button line that finds no button) fails the run.
   std::string inputFile;
 };
 
