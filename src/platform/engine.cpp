@@ -578,8 +578,9 @@ void Engine::Flush() {
     pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), dead), pendingStarts_.end());
     for (auto& [k, v] : updates_) v.erase(std::remove_if(v.begin(), v.end(), dead), v.end());
     for (auto& [k, v] : fixedUpdates_) v.erase(std::remove_if(v.begin(), v.end(), dead), v.end());
+    // The weak owner is checked first: an owner freed by an earlier flush must not be touched.
     for (auto& slot : routines_) {
-      if (slot.handle && slot.ownerRaw->removalPending_) {
+      if (slot.handle && (slot.owner.expired() || slot.ownerRaw->removalPending_)) {
         slot.handle.destroy();
         slot.handle = {};
       }
@@ -587,7 +588,8 @@ void Engine::Flush() {
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& s) { return !s.handle; }),
                     routines_.end());
     for (auto& t : timers_)
-      if (t.ownerRaw->removalPending_) t.dead = true;
+      if (!t.dead && (t.owner.expired() || t.ownerRaw->removalPending_)) t.dead = true;
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](auto& t) { return t.dead; }), timers_.end());
     for (auto& [tag, v] : tagIndex_)
       v.erase(std::remove_if(v.begin(), v.end(), [](GameObject* o) { return !o->live_; }), v.end());
     // Objects and components are freed here, after every list that pointed at them is clean.
