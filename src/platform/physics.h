@@ -1,5 +1,5 @@
 #pragma once
-// Rigid bodies, colliders, trigger contacts and scene queries.
+// Rigid bodies, colliders, joints, trigger contacts and scene queries.
 //
 // Bodies and colliders are components. A Rigidbody makes its object (and the colliders on it
 // and on child objects that have no nearer body of their own) one moving body; colliders with
@@ -47,6 +47,7 @@ class PhysicsModule;
 namespace physics_detail {
 struct BodyRec;
 struct ColliderRec;
+struct JointRec;
 }  // namespace physics_detail
 
 namespace Layers {
@@ -239,6 +240,132 @@ class CapsuleCollider : public Collider {
   float radius_ = 0.5f;
   float height_ = 2;
   int direction_ = 1;
+};
+
+/// Ties its own object's Rigidbody to `connectedBody`, or to a fixed point in the world when
+/// no body is named. Data fields: "connectedBody" (object path to an object with a Rigidbody),
+/// "anchor" (the pivot, in the own object's local space), "axis" (own local space),
+/// "enableCollision" (whether the two bodies still collide; off by default) and "breakForce"
+/// (newtons; Infinity: never breaks).
+///
+/// The joint's rest pose is the two bodies' placement when it is first made; angle limits count
+/// from there. It holds while both bodies are in the world (active and enabled) and comes back
+/// when a body that left returns, in the rest pose it was made with. Kinematic bodies may be
+/// joined too: a kinematic end holds the other end like a hook. A joint that breaks lets go for
+/// good. Bodies joined, directly or through a chain of joints, with enableCollision off do not
+/// collide with each other at all, so a ragdoll's hand passes through its own thigh.
+class Joint : public Component {
+ public:
+  ~Joint() override;
+  /// The body at the other end; nullptr for a joint to the world or once that body is gone.
+  Rigidbody* ConnectedBody() const { return connectedBody_.Get(); }
+  /// nullptr joins the own body to the world.
+  void SetConnectedBody(Rigidbody* body);
+  /// The pivot, own object's local space (scaled with the object).
+  Vec3 Anchor() const { return anchor_; }
+  void SetAnchor(Vec3 local);
+  /// The main axis in the own object's local space: the hinge axis, or a ball joint's twist axis.
+  Vec3 Axis() const { return axis_; }
+  void SetAxis(Vec3 local);
+  bool EnableCollision() const { return enableCollision_; }
+  void SetEnableCollision(bool collide);
+  /// Newtons: a joint that has to push harder than this within one step breaks. Infinity
+  /// (the default) never breaks; 0 breaks under any load.
+  float BreakForce() const { return breakForce_; }
+  void SetBreakForce(float newtons);
+
+  /// Holding its bodies now: both in the world and not broken.
+  bool IsConnected() const;
+  /// Broke under a load above BreakForce; it stays broken.
+  bool IsBroken() const { return broken_; }
+  /// World position of the pivot as carried by the own body.
+  Vec3 WorldAnchor() const;
+  /// World position of the pivot as carried by the connected body (or the fixed world point).
+  /// Equals WorldAnchor() while the joint holds, up to what the solver has not yet corrected.
+  Vec3 ConnectedWorldAnchor() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  enum class Kind { Hinge, Ball };
+  virtual Kind JointKind() const = 0;
+
+ protected:
+  template <class T>
+  static void DescribeJoint(ClassBuilder<T>& c) {
+    c.template Field<Ref<Rigidbody>>("connectedBody", static_cast<Ref<Rigidbody> T::*>(&Joint::connectedBody_));
+    c.template Field<Vec3>("anchor", static_cast<Vec3 T::*>(&Joint::anchor_));
+    c.template Field<Vec3>("axis", static_cast<Vec3 T::*>(&Joint::axis_));
+    c.template Field<bool>("enableCollision", static_cast<bool T::*>(&Joint::enableCollision_));
+    c.template Field<float>("breakForce", static_cast<float T::*>(&Joint::breakForce_));
+  }
+  /// The joint's shape changed (axes, pivot, other end): rebuild it with a fresh rest pose.
+  void Reshaped();
+  /// Only the limits changed: applied to the live joint, rest pose kept.
+  void LimitsChanged();
+  physics_detail::JointRec* Rec() const { return rec_; }
+
+ private:
+  friend class PhysicsModule;
+  Ref<Rigidbody> connectedBody_;
+  Vec3 anchor_{0, 0, 0};
+  Vec3 axis_{1, 0, 0};
+  bool enableCollision_ = false;
+  float breakForce_ = std::numeric_limits<float>::infinity();
+  bool broken_ = false;
+  physics_detail::JointRec* rec_ = nullptr;
+  PhysicsModule* module_ = nullptr;
+};
+
+/// Turns about one axis ("axis"), like an elbow or a knee. Data fields "minAngle", "maxAngle":
+/// degrees from the rest pose, of the own body against the other end, positive by the right-hand
+/// rule about the axis. The default -180 to 180 is a free hinge; a narrower range is a limit.
+class HingeJoint : public Joint {
+  RC_COMPONENT_CLASS(HingeJoint)
+ public:
+  static void Describe(ClassBuilder<HingeJoint>& c);
+  Kind JointKind() const override { return Kind::Hinge; }
+  /// Degrees.
+  float MinAngle() const { return minAngle_; }
+  float MaxAngle() const { return maxAngle_; }
+  /// Degrees; the pair is sorted, and each end is clamped to -180..180.
+  void SetLimits(float minDegrees, float maxDegrees);
+  /// The own body's turn about the axis against the other end, degrees from the rest pose
+  /// (-180 to 180); 0 while the joint is not connected.
+  float Angle() const;
+
+ private:
+  float minAngle_ = -180;
+  float maxAngle_ = 180;
+};
+
+/// A ball and socket with a cone and twist limit, like a shoulder, a hip or a neck. The cone
+/// is around "axis" (along the limb): "swingLimit1" is how far the limb may swing about
+/// "swingAxis" (own local space, made square to "axis"), "swingLimit2" how far about the third
+/// axis (axis x swingAxis), "twistLimit" how far it may turn about its own length either way.
+/// All degrees from the rest pose; a limit of 0 locks that turn.
+class BallJoint : public Joint {
+  RC_COMPONENT_CLASS(BallJoint)
+ public:
+  static void Describe(ClassBuilder<BallJoint>& c);
+  Kind JointKind() const override { return Kind::Ball; }
+  Vec3 SwingAxis() const { return swingAxis_; }
+  void SetSwingAxis(Vec3 local);
+  /// Degrees, 0 to 180.
+  float SwingLimit1() const { return swingLimit1_; }
+  float SwingLimit2() const { return swingLimit2_; }
+  float TwistLimit() const { return twistLimit_; }
+  /// Degrees; each clamped to 0..180.
+  void SetLimits(float swing1Degrees, float swing2Degrees, float twistDegrees);
+  /// Degrees between the limb's axis as carried by the own body and as carried by the other end
+  /// (0 in the rest pose); 0 while the joint is not connected.
+  float SwingAngle() const;
+
+ private:
+  Vec3 swingAxis_{0, 0, 1};
+  float swingLimit1_ = 45;
+  float swingLimit2_ = 45;
+  float twistLimit_ = 30;
 };
 
 /// What a ray or sphere cast hit.

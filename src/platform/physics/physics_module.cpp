@@ -57,6 +57,10 @@ struct PhysicsModule::PairFilter : btOverlapFilterCallback {
     // push each other, so pairing them would only cost narrowphase time.
     if ((fa | fb) & (kTrigger | kNoSolid)) return false;
     if (fa & fb & kStaticLike) return false;
+    if (fa & fb & kBody) {
+      int ga = static_cast<btCollisionObject*>(p0->m_clientObject)->getUserIndex2();
+      if (ga > 0 && ga == static_cast<btCollisionObject*>(p1->m_clientObject)->getUserIndex2()) return false;
+    }
     return module->LayersCollide(fa & kLayerMask, fb & kLayerMask);
   }
 };
@@ -85,6 +89,12 @@ PhysicsModule::PhysicsModule() {
 PhysicsModule::~PhysicsModule() {
   // Components normally unregister before the engine stops; anything left is detached here so
   // that no component points into a dead world.
+  for (JointRec* j : joints_) {
+    if (j->constraint) world_->removeConstraint(j->constraint.get());
+    j->comp->rec_ = nullptr;
+    delete j;
+  }
+  joints_.clear();
   for (auto& s : bodies_) {
     s.rec->comp->rec_ = nullptr;
     if (s.rec->inWorld) world_->removeRigidBody(s.rec->rb);
@@ -232,6 +242,7 @@ void PhysicsModule::AddBody(Rigidbody& comp) {
   b->slot = static_cast<int>(bodies_.size());
   bodies_.push_back({&rb, b->obj, b, b->obj->PlacementVersion(), comp.IsKinematic()});
   MarkBodyDirty(b);
+  if (!joints_.empty()) jointsDirty_ = true;  // a joint may have been waiting for this body
   // Colliders already registered below this object may have this body as their nearest now.
   for (Collider* c : b->obj->GetComponentsInChildren<Collider>(false)) {
     if (c->rec_ && !c->rec_->needsResolve) {
@@ -247,6 +258,8 @@ void PhysicsModule::RemoveBody(Rigidbody& comp) {
   if (!b) return;
   comp.velocity_ = FromBt(b->rb->getLinearVelocity());
   comp.angularVelocity_ = FromBt(b->rb->getAngularVelocity());
+  // Bullet constraints point at the body, which is about to be freed.
+  DropJointsOf(*b);
   RemoveBodyFromWorld(*b);
   b->rb->setCollisionShape(&b->empty);
   // Its colliders fall back to the next body up or become static.
@@ -694,14 +707,31 @@ void PhysicsModule::SyncBeforeStep() {
     PlaceOwn(*c);
   }
   ApplyPending();
+  SyncJoints();
 }
 
 void PhysicsModule::SyncAfterStep() {
+  movedParents_.clear();
   for (auto& s : bodies_) {
     if (s.kinematic || !s.rb->isActive()) continue;  // sleeping bodies have not moved
     const btTransform& t = s.rb->getWorldTransform();
     s.obj->SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
     s.syncedVersion = s.obj->PlacementVersion();
+    if (s.obj->ChildCount() > 0) movedParents_.push_back(s.rec);
+  }
+  // A ragdoll's bones nest: writing a parent's placement drags the child bodies' objects along,
+  // and a child written before its parent would be teleported back next step. Rewrite those
+  // until no written body has moved under another (one pass per level of nesting).
+  for (int pass = 0; !movedParents_.empty() && pass < 64; ++pass) {
+    bool again = false;
+    for (auto& s : bodies_) {
+      if (s.kinematic || !s.rb->isActive() || s.obj->PlacementVersion() == s.syncedVersion) continue;
+      const btTransform& t = s.rb->getWorldTransform();
+      s.obj->SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+      s.syncedVersion = s.obj->PlacementVersion();
+      again = true;
+    }
+    if (!again) break;
   }
   // Triggers carried by dynamic bodies moved with them; contact tests need them where they are.
   for (ColliderRec* c : own_) {
@@ -805,6 +835,7 @@ void PhysicsModule::DeliverTriggerEvents() {
 void PhysicsModule::OnPhysicsStep(Engine&, float dt) {
   SyncBeforeStep();
   world_->stepSimulation(dt, 0, dt);
+  CollectBrokenJoints();
   SyncAfterStep();
   bool anyTrigger = false;
   for (ColliderRec* c : own_)

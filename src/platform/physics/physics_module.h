@@ -30,6 +30,7 @@ inline btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
 struct BodyRec;
+struct JointRec;
 
 struct ColliderRec {
   Collider* comp = nullptr;
@@ -63,6 +64,21 @@ struct BodyRec {
   bool inWorld = false;
   int layer = -1;
   bool directShape = false;  // the one solid's own shape is the body's shape (no compound)
+  std::vector<JointRec*> joints;  // joints whose Bullet constraint holds this body now
+  int group = 0;  // bodies joined without collision share a non-zero group (kept in userIndex2)
+};
+
+struct JointRec {
+  Joint* comp = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  BodyRec* own = nullptr;    // the bodies the constraint was built on
+  BodyRec* other = nullptr;  // nullptr: the world
+  // The rest pose: the pivot frame in each body's space (the other's in world space for a
+  // joint to the world), fixed when the joint is first made so that it comes back the same.
+  bool restKnown = false;
+  btTransform frameOwn = btTransform::getIdentity();
+  btTransform frameOther = btTransform::getIdentity();
+  int slot = -1;  // index in PhysicsModule::joints_
 };
 
 // The hot per-step view of a body, kept contiguous.
@@ -134,6 +150,10 @@ class PhysicsModule : public EngineModule {
   void RemoveCollider(Collider& c);
   void ColliderShapeChanged(Collider& c);
   void ColliderTriggerChanged(Collider& c);
+  void AddJoint(Joint& j);
+  void RemoveJoint(Joint& j);
+  void JointReshaped(Joint& j);
+  void JointLimitsChanged(Joint& j);
 
   // --- queries
   bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, int layerMask);
@@ -156,6 +176,8 @@ class PhysicsModule : public EngineModule {
   /// Bodies in the world, awake or asleep (for tests and benchmarks).
   int BodyCount() const { return static_cast<int>(bodies_.size()); }
   int AwakeBodyCount() const;
+  /// Joints whose Bullet constraint is in the world now.
+  int ConnectedJointCount() const;
   /// Maps a Bullet object (and compound child index) back to its collider.
   Collider* ColliderOf(const btCollisionObject* obj, int childIndex) const;
 
@@ -186,6 +208,14 @@ class PhysicsModule : public EngineModule {
   BodyRec* NearestBody(GameObject* obj) const;
   void MarkBodyDirty(BodyRec* b);
   float ReachInsideWorld(Vec3 origin) const;
+  void SyncJoints();
+  void CollectBrokenJoints();
+  void BuildConstraint(physics_detail::JointRec& j, BodyRec* own, BodyRec* other);
+  void DropConstraint(physics_detail::JointRec& j);
+  void DropJointsOf(BodyRec& b);
+  void ApplyJointLimits(physics_detail::JointRec& j);
+  void JoinGroups(BodyRec& a, BodyRec& b);
+  BodyRec* OwnBodyOf(const Joint& j) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -205,6 +235,12 @@ class PhysicsModule : public EngineModule {
   std::vector<BodyRec*> dirtyBodies_;
   bool pending_ = false;
   int triggerCount_ = 0;
+
+  std::vector<physics_detail::JointRec*> joints_;
+  bool jointsDirty_ = false;
+  int breakableJoints_ = 0;  // joints in the world with a finite break force
+  int nextGroup_ = 1;
+  std::vector<BodyRec*> movedParents_;  // bodies written after a step that carry child objects
 
   std::vector<physics_detail::TriggerPair> pairs_, nextPairs_, entered_, left_;
   std::vector<Component*> receivers_;

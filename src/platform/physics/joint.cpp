@@ -1,0 +1,364 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/physics_module.h"
+
+namespace rc {
+
+using namespace physics_detail;
+
+namespace {
+
+// A Ref that scene data never set joins to the world; one whose body has gone holds nothing.
+// Only the control block tells the two apart.
+template <class T>
+bool NeverSet(const Ref<T>& r) {
+  const std::weak_ptr<T>& w = r.weak();
+  std::weak_ptr<T> empty;
+  return !w.owner_before(empty) && !empty.owner_before(w);
+}
+
+constexpr float kDegrees = 57.29577951308232f;
+
+}  // namespace
+
+Joint::~Joint() {
+  if (rec_ && module_) module_->RemoveJoint(*this);
+}
+
+void Joint::OnEnable() {
+  module_ = &PhysicsModule::Current();
+  module_->AddJoint(*this);
+}
+
+void Joint::OnDisable() {
+  if (module_) module_->RemoveJoint(*this);
+}
+
+void Joint::SetConnectedBody(Rigidbody* body) {
+  connectedBody_ = body ? body->SelfRef<Rigidbody>() : Ref<Rigidbody>();
+  Reshaped();
+}
+
+void Joint::SetAnchor(Vec3 local) {
+  anchor_ = local;
+  Reshaped();
+}
+
+void Joint::SetAxis(Vec3 local) {
+  axis_ = local;
+  Reshaped();
+}
+
+void Joint::SetEnableCollision(bool collide) {
+  if (collide == enableCollision_) return;
+  enableCollision_ = collide;
+  Reshaped();
+}
+
+void Joint::SetBreakForce(float newtons) {
+  breakForce_ = std::isnan(newtons) ? std::numeric_limits<float>::infinity() : std::max(newtons, 0.0f);
+  LimitsChanged();
+}
+
+void Joint::Reshaped() {
+  if (rec_ && module_) module_->JointReshaped(*this);
+}
+
+void Joint::LimitsChanged() {
+  if (rec_ && module_) module_->JointLimitsChanged(*this);
+}
+
+bool Joint::IsConnected() const { return rec_ && rec_->constraint; }
+
+Vec3 Joint::WorldAnchor() const {
+  if (!IsConnected()) return Owner().TransformPoint(anchor_);
+  return FromBt(rec_->own->rb->getWorldTransform() * rec_->frameOwn.getOrigin());
+}
+
+Vec3 Joint::ConnectedWorldAnchor() const {
+  if (!IsConnected()) return WorldAnchor();
+  if (!rec_->other) return FromBt(rec_->frameOther.getOrigin());
+  return FromBt(rec_->other->rb->getWorldTransform() * rec_->frameOther.getOrigin());
+}
+
+// ---------------------------------------------------------------- hinge
+
+RC_COMPONENT(HingeJoint)
+
+void HingeJoint::Describe(ClassBuilder<HingeJoint>& c) {
+  DescribeJoint(c);
+  c.Field("minAngle", &HingeJoint::minAngle_).Field("maxAngle", &HingeJoint::maxAngle_);
+}
+
+void HingeJoint::SetLimits(float minDegrees, float maxDegrees) {
+  minAngle_ = std::clamp(std::min(minDegrees, maxDegrees), -180.0f, 180.0f);
+  maxAngle_ = std::clamp(std::max(minDegrees, maxDegrees), -180.0f, 180.0f);
+  LimitsChanged();
+}
+
+float HingeJoint::Angle() const {
+  if (!IsConnected()) return 0;
+  auto* hinge = static_cast<btHingeConstraint*>(Rec()->constraint.get());
+  return hinge->getHingeAngle() * kDegrees;
+}
+
+// ---------------------------------------------------------------- ball
+
+RC_COMPONENT(BallJoint)
+
+void BallJoint::Describe(ClassBuilder<BallJoint>& c) {
+  DescribeJoint(c);
+  c.Field("swingAxis", &BallJoint::swingAxis_)
+      .Field("swingLimit1", &BallJoint::swingLimit1_)
+      .Field("swingLimit2", &BallJoint::swingLimit2_)
+      .Field("twistLimit", &BallJoint::twistLimit_);
+}
+
+void BallJoint::SetSwingAxis(Vec3 local) {
+  swingAxis_ = local;
+  Reshaped();
+}
+
+void BallJoint::SetLimits(float swing1Degrees, float swing2Degrees, float twistDegrees) {
+  swingLimit1_ = std::clamp(swing1Degrees, 0.0f, 180.0f);
+  swingLimit2_ = std::clamp(swing2Degrees, 0.0f, 180.0f);
+  twistLimit_ = std::clamp(twistDegrees, 0.0f, 180.0f);
+  LimitsChanged();
+}
+
+float BallJoint::SwingAngle() const {
+  if (!IsConnected()) return 0;
+  const JointRec* rec_ = Rec();
+  btVector3 mine = (rec_->own->rb->getWorldTransform().getBasis() * rec_->frameOwn.getBasis()).getColumn(0);
+  btMatrix3x3 otherBasis = rec_->other
+                               ? rec_->other->rb->getWorldTransform().getBasis() * rec_->frameOther.getBasis()
+                               : rec_->frameOther.getBasis();
+  btVector3 theirs = otherBasis.getColumn(0);
+  float c = std::clamp(static_cast<float>(mine.dot(theirs)), -1.0f, 1.0f);
+  return std::acos(c) * kDegrees;
+}
+
+// ---------------------------------------------------------------- the module's side
+
+namespace {
+
+// Tuned on a 12-body figure (masses 1 to 10 kg) kicked by 1100 N s at the pelvis, see
+// tests/platform/physics/joint_chain_test.cpp. Fewer iterations let the heavy pelvis tear away
+// from its light limbs in the first steps; more gained nothing measurable.
+constexpr int kJointIterations = 40;
+// Limits give a little, so that a limb driven into its stop does not rattle the chain.
+constexpr float kHingeSoftness = 0.9f;
+constexpr float kLimitBias = 0.3f;
+constexpr float kLimitRelaxation = 1.0f;
+
+btVector3 Unit(Vec3 v, Vec3 fallback) {
+  float len = glm::length(v);
+  return len > 1e-6f ? ToBt(v / len) : ToBt(fallback);
+}
+
+// Columns x, y, z of a right-handed frame whose column `main` is `axis`, with `second` (made
+// square to it) as column `(main + 2) % 3` where one is given.
+btMatrix3x3 FrameWith(const btVector3& axis, btVector3 second, int main) {
+  btVector3 a = axis;
+  second -= a * a.dot(second);
+  if (second.length2() < 1e-8f) {
+    // Any square axis will do: the one least aligned with `a` among the world axes.
+    btVector3 w = std::fabs(a.x()) < 0.6f ? btVector3(1, 0, 0) : btVector3(0, 1, 0);
+    second = w - a * a.dot(w);
+  }
+  second.normalize();
+  btVector3 cols[3];
+  cols[main] = a;
+  cols[(main + 2) % 3] = second;
+  cols[(main + 1) % 3] = second.cross(a);  // keeps the frame right-handed
+  return btMatrix3x3(cols[0].x(), cols[1].x(), cols[2].x(), cols[0].y(), cols[1].y(), cols[2].y(), cols[0].z(),
+                     cols[1].z(), cols[2].z());
+}
+
+float Radians(float degrees) { return degrees / kDegrees; }
+
+}  // namespace
+
+void PhysicsModule::AddJoint(Joint& comp) {
+  auto* j = new JointRec;
+  j->comp = &comp;
+  comp.rec_ = j;
+  j->slot = static_cast<int>(joints_.size());
+  joints_.push_back(j);
+  jointsDirty_ = true;
+}
+
+void PhysicsModule::RemoveJoint(Joint& comp) {
+  JointRec* j = comp.rec_;
+  if (!j) return;
+  DropConstraint(*j);
+  int slot = j->slot;
+  joints_[slot] = joints_.back();
+  joints_[slot]->slot = slot;
+  joints_.pop_back();
+  comp.rec_ = nullptr;
+  delete j;
+}
+
+void PhysicsModule::JointReshaped(Joint& comp) {
+  JointRec* j = comp.rec_;
+  if (!j) return;
+  DropConstraint(*j);
+  j->restKnown = false;
+  jointsDirty_ = true;
+}
+
+void PhysicsModule::JointLimitsChanged(Joint& comp) {
+  JointRec* j = comp.rec_;
+  if (j && j->constraint) ApplyJointLimits(*j);
+}
+
+int PhysicsModule::ConnectedJointCount() const {
+  int n = 0;
+  for (JointRec* j : joints_) n += j->constraint ? 1 : 0;
+  return n;
+}
+
+BodyRec* PhysicsModule::OwnBodyOf(const Joint& comp) const {
+  for (auto& c : comp.Owner().Components())
+    if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->rec_) return rb->rec_;
+  return nullptr;
+}
+
+void PhysicsModule::SyncJoints() {
+  if (!jointsDirty_) return;
+  jointsDirty_ = false;
+  for (JointRec* j : joints_) {
+    Joint& c = *j->comp;
+    BodyRec* own = OwnBodyOf(c);
+    BodyRec* other = nullptr;
+    bool toWorld = NeverSet(c.connectedBody_);
+    if (!toWorld) {
+      Rigidbody* rb = c.connectedBody_.Get();
+      other = rb ? rb->rec_ : nullptr;
+    }
+    bool wanted = !c.broken_ && own && own->inWorld && (toWorld || (other && other->inWorld)) && own != other;
+    if (j->constraint && (!wanted || j->own != own || j->other != other)) DropConstraint(*j);
+    if (wanted && !j->constraint) BuildConstraint(*j, own, other);
+    // A body that is out of the world for a moment (being rebuilt) is looked at again next step.
+    if (own && !own->inWorld) jointsDirty_ = true;
+    if (other && !other->inWorld) jointsDirty_ = true;
+  }
+}
+
+void PhysicsModule::BuildConstraint(JointRec& j, BodyRec* own, BodyRec* other) {
+  Joint& c = *j.comp;
+  const btTransform& ownWorld = own->rb->getWorldTransform();
+  if (!j.restKnown) {
+    GameObject& o = *own->obj;
+    int main = c.JointKind() == Joint::Kind::Hinge ? 2 : 0;  // Bullet's hinge turns about z, its cone about x
+    btVector3 axis = Unit(c.Axis(), Dir::right);
+    btVector3 second(0, 0, 0);
+    if (c.JointKind() == Joint::Kind::Ball) second = Unit(static_cast<BallJoint&>(c).SwingAxis(), Dir::forward);
+    btTransform frame;
+    frame.setBasis(FrameWith(axis, second, main));
+    frame.setOrigin(ownWorld.inverse() * ToBt(o.TransformPoint(c.Anchor())));
+    j.frameOwn = frame;
+    btTransform world = ownWorld * frame;
+    j.frameOther = other ? other->rb->getWorldTransform().inverse() * world : world;
+    j.restKnown = true;
+  }
+  btRigidBody& a = *own->rb;
+  btRigidBody& b = other ? *other->rb : btTypedConstraint::getFixedBody();
+  if (c.JointKind() == Joint::Kind::Hinge) {
+    j.constraint = std::make_unique<btHingeConstraint>(a, b, j.frameOwn, j.frameOther);
+  } else {
+    j.constraint = std::make_unique<btConeTwistConstraint>(a, b, j.frameOwn, j.frameOther);
+  }
+  j.own = own;
+  j.other = other;
+  j.constraint->setOverrideNumSolverIterations(kJointIterations);
+  ApplyJointLimits(j);
+  world_->addConstraint(j.constraint.get(), !c.EnableCollision());
+  own->joints.push_back(&j);
+  if (other) other->joints.push_back(&j);
+  if (other && !c.EnableCollision()) JoinGroups(*own, *other);
+  if (!own->comp->IsKinematic()) a.activate(true);
+  if (other && !other->comp->IsKinematic()) b.activate(true);
+}
+
+void PhysicsModule::ApplyJointLimits(JointRec& j) {
+  Joint& c = *j.comp;
+  btTypedConstraint& t = *j.constraint;
+  float force = c.BreakForce();
+  bool breakable = std::isfinite(force);
+  bool wasBreakable = std::isfinite(t.getBreakingImpulseThreshold());
+  t.setBreakingImpulseThreshold(breakable ? force * Engine::kFixedStep : SIMD_INFINITY);
+  if (j.constraint && breakable != wasBreakable) breakableJoints_ += breakable ? 1 : -1;
+  if (c.JointKind() == Joint::Kind::Hinge) {
+    auto& h = static_cast<btHingeConstraint&>(t);
+    auto& hc = static_cast<HingeJoint&>(c);
+    if (hc.MinAngle() <= -180 && hc.MaxAngle() >= 180) h.setLimit(1, -1);  // low above high: free
+    else h.setLimit(Radians(hc.MinAngle()), Radians(hc.MaxAngle()), kHingeSoftness, kLimitBias, kLimitRelaxation);
+  } else {
+    auto& cone = static_cast<btConeTwistConstraint&>(t);
+    auto& bc = static_cast<BallJoint&>(c);
+    cone.setLimit(Radians(bc.SwingLimit1()), Radians(bc.SwingLimit2()), Radians(bc.TwistLimit()), 1.0f, kLimitBias,
+                  kLimitRelaxation);
+  }
+  if (!j.own->comp->IsKinematic()) j.own->rb->activate(true);
+  if (j.other && !j.other->comp->IsKinematic()) j.other->rb->activate(true);
+}
+
+void PhysicsModule::DropConstraint(JointRec& j) {
+  if (!j.constraint) return;
+  world_->removeConstraint(j.constraint.get());
+  if (std::isfinite(j.constraint->getBreakingImpulseThreshold())) --breakableJoints_;
+  for (BodyRec* b : {j.own, j.other}) {
+    if (!b) continue;
+    b->joints.erase(std::remove(b->joints.begin(), b->joints.end(), &j), b->joints.end());
+    // The other end may be asleep, held up by this joint alone.
+    if (!b->comp->IsKinematic()) b->rb->activate(true);
+  }
+  j.constraint.reset();
+  j.own = nullptr;
+  j.other = nullptr;
+  jointsDirty_ = true;
+}
+
+void PhysicsModule::DropJointsOf(BodyRec& b) {
+  std::vector<JointRec*> held = b.joints;
+  for (JointRec* j : held) DropConstraint(*j);
+}
+
+void PhysicsModule::CollectBrokenJoints() {
+  if (breakableJoints_ == 0) return;
+  for (JointRec* j : joints_) {
+    if (!j->constraint || j->constraint->isEnabled()) continue;
+    j->comp->broken_ = true;
+    DropConstraint(*j);
+  }
+}
+
+void PhysicsModule::JoinGroups(BodyRec& a, BodyRec& b) {
+  if (a.group != 0 && a.group == b.group) return;
+  int g = a.group ? a.group : (b.group ? b.group : nextGroup_++);
+  int merged = a.group && b.group ? b.group : 0;  // two groups meet: b's joins a's
+  auto put = [&](BodyRec& r) {
+    r.group = g;
+    r.rb->setUserIndex2(g);
+  };
+  put(a);
+  put(b);
+  if (merged)
+    for (auto& s : bodies_)
+      if (s.rec->group == merged) put(*s.rec);
+  // Pairs made before the bodies were joined would keep colliding.
+  btOverlappingPairCache* cache = world_->getPairCache();
+  btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+  for (int i = pairs.size() - 1; i >= 0; --i) {
+    btBroadphasePair& p = pairs[i];
+    auto* oa = static_cast<btCollisionObject*>(p.m_pProxy0->m_clientObject);
+    auto* ob = static_cast<btCollisionObject*>(p.m_pProxy1->m_clientObject);
+    if (oa->getUserIndex2() == g && ob->getUserIndex2() == g)
+      cache->removeOverlappingPair(p.m_pProxy0, p.m_pProxy1, dispatcher_.get());
+  }
+}
+
+}  // namespace rc
