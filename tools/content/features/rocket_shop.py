@@ -89,16 +89,17 @@ def skin_button(n):
     return image(str(n), rect((0.5, 1), (SLOT_W, SLOT_H), pos, pivot=(0.5, 1)), sprite="ShopSlot",
                  color=CAN_NOT_BUY_COL, extra=[click, buy], children=[
         image("Picture", rect((0.5, 1), (170, 170), (0, -110)), sprite="ShopRocket%d" % n, raycast=False),
-        ui("Selected", rect((0.5, 0), (270, 90), (0, 60)), active=False, children=[
-            image("Check", rect((0, 0.5), (64, 64), (40, 0)), sprite="ShopCheck", raycast=False),
-            label("Caption", rect((0, 0.5), (200, 80), (170, 0)), "Selected", size=38,
+        # The chosen skin: a tick badge on the corner and the caption under the picture.
+        ui("Selected", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), active=False, children=[
+            image("Check", rect((1, 1), (72, 72), (-48, -44)), sprite="ShopCheck", raycast=False),
+            label("Caption", rect((0.5, 0), (240, 80), (0, 60)), "Selected", size=34,
                   extra=[comp("GetTextLocal", WhichMessage=TEXT_SELECTED)]),
         ]),
-        label("OwnedText", rect((0.5, 0), (270, 80), (0, 60)), "Owned", size=42, active=False,
+        label("OwnedText", rect((0.5, 0), (240, 80), (0, 60)), "Owned", size=40, active=False,
               extra=[comp("GetTextLocal", WhichMessage=TEXT_OWNED)]),
-        image("Coin", rect((0.5, 0), (56, 56), (-70, 60)), sprite="ShopCoin", raycast=False),
-        ui("Price", rect((0.5, 0), (180, 80), (30, 60)), children=[
-            label("PriceText", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), str(price), size=48,
+        image("Coin", rect((0.5, 0), (52, 52), (-88, 60)), sprite="ShopCoin", raycast=False),
+        ui("Price", rect((0.5, 0), (170, 80), (32, 60)), children=[
+            label("PriceText", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), str(price), size=46,
                   color="#FFF4C2", align="MiddleLeft"),
         ]),
     ])

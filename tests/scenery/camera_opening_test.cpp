@@ -1,0 +1,110 @@
+// The level camera of the shipped main scene: it holds its title view until play starts, then
+// the opening move carries it to the play view and hands the controls over at its end.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "level/GameManager.h"
+#include "platform/anim.h"
+#include "platform/harness.h"
+#include "scenery/CamShake.h"
+#include "support/content_fixture.h"
+
+namespace rc {
+namespace {
+
+constexpr std::string_view kGameplay[] = {"CamLookAT", "MoveCam", "ShootController", "CamShake"};
+
+/// Every component of these classes on the object, by registered name.
+std::vector<Component*> Named(GameObject& o, std::string_view className) {
+  std::vector<Component*> out;
+  for (const auto& c : o.Components())
+    if (c->ClassName() == className) out.push_back(c.get());
+  return out;
+}
+
+class MainSceneCamera : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Harness::Options o;
+    o.scene = "MainMode";
+    h_ = std::make_unique<Harness>(o);
+    ASSERT_TRUE(h_->engine().Errors().empty()) << h_->engine().Errors().front();
+    cam_ = h_->Find("Main Camera");
+    ASSERT_NE(cam_, nullptr);
+    // The effects are the camera's own; aiming and shooting come with the aim rig when the
+    // scene has one.
+    ASSERT_EQ(Named(*cam_, "CamLookAT").size(), 1u);
+    ASSERT_EQ(Named(*cam_, "CamShake").size(), 1u);
+  }
+
+  void ExpectGameplay(bool on) {
+    for (std::string_view name : kGameplay)
+      for (Component* c : Named(*cam_, name)) EXPECT_EQ(c->Enabled(), on) << name;
+  }
+
+  std::unique_ptr<Harness> h_;
+  GameObject* cam_ = nullptr;
+};
+
+TEST_F(MainSceneCamera, HoldsTheTitleViewWithTheControlsOffUntilPlayStarts) {
+  h_->Seconds(0.2f);
+  const Vec3 title = cam_->Position();
+  h_->Seconds(3.0f);
+  EXPECT_LT(Distance(cam_->Position(), title), 1e-4f);
+  ExpectGameplay(false);
+  EXPECT_TRUE(cam_->GetComponent<Animator>()->Enabled());
+}
+
+TEST_F(MainSceneCamera, TheOpeningEndsInThePlayViewAndSwitchesTheControlsOn) {
+  h_->Frame();
+  const Vec3 title = cam_->Position();
+  // A detonation left over from the previous level must not shake the first frames of play.
+  CamShake::Shake = true;
+
+  h_->Tap({270, 300});
+  ASSERT_TRUE(GameManager::GameStarted);
+  h_->Seconds(0.5f);
+  EXPECT_GT(Distance(cam_->Position(), title), 1.0f) << "the opening move is under way";
+  ExpectGameplay(false);
+
+  h_->Seconds(1.5f);
+  ExpectGameplay(true);
+  EXPECT_FALSE(cam_->GetComponent<Animator>()->Enabled()) << "the animation lets go of the camera";
+  EXPECT_FALSE(CamShake::Shake);
+
+  // The look-at takes over where the move ended: facing its target, and not moving on.
+  GameObject* target = h_->Find("CameraTarget");
+  ASSERT_NE(target, nullptr);
+  const Vec3 towards = glm::normalize(target->Position() - cam_->Position());
+  EXPECT_GT(glm::dot(cam_->Forward(), towards), 0.9999f);
+  const Vec3 play = cam_->Position();
+  const Quat facing = cam_->Rotation();
+  h_->Seconds(1.0f);
+  EXPECT_LT(Distance(cam_->Position(), play), 1e-4f);
+  EXPECT_GT(std::abs(glm::dot(cam_->Rotation(), facing)), 0.99999f);
+}
+
+class LookingCamera : public test::ContentFixture {};
+
+TEST_F(LookingCamera, KeepsFacingItsTargetAsItMoves) {
+  Write("scenes/First.json", R"({"objects": [
+    {"name": "Cam", "position": [0, 10, -10], "components": [{"type": "CamLookAT", "target": "Target"}]},
+    {"name": "Target", "position": [5, 0, 5]}]})");
+  Harness& h = Start("First");
+  const Vec3 spots[] = {{5, 0, 5}, {-8, 2, 20}, {0, 10, 30}, {3, -4, -2}};
+  for (const Vec3& at : spots) {
+    h.Find("Target")->SetPosition(at);
+    h.Frame();
+    GameObject& cam = *h.Find("Cam");
+    EXPECT_GT(glm::dot(cam.Forward(), glm::normalize(at - cam.Position())), 0.9999f);
+    EXPECT_GT(cam.Up().y, 0.0f) << "world up stays up";
+  }
+}
+
+}  // namespace
+}  // namespace rc
