@@ -205,22 +205,39 @@ RoutineId Engine::StartRoutine(Component& owner, Routine r) {
   RoutineId id = nextRoutineId_++;
   routines_.push_back({id, h, owner.weak_from_this(), &owner, frame_});
   // Run up to the first wait now, like a plain call would.
-  h.resume();
-  if (h.done()) {
+  if (ResumeRoutine(h) && h.done()) {
     for (auto& slot : routines_)
-      if (slot.id == id) {
-        slot.handle.destroy();
-        slot.handle = {};
-      }
-    return id;
+      if (slot.handle == h) slot.handle = {};
+    h.destroy();
   }
   return id;
+}
+
+bool Engine::ResumeRoutine(Routine::Handle h) {
+  runningRoutines_.push_back(h);
+  h.resume();
+  runningRoutines_.pop_back();
+  auto stopped = std::find(stoppedWhileRunning_.begin(), stoppedWhileRunning_.end(), h);
+  if (stopped == stoppedWhileRunning_.end()) return true;
+  // The routine stopped itself (say, by switching off its own object): its frame could only
+  // go once it had given control back.
+  stoppedWhileRunning_.erase(stopped);
+  h.destroy();
+  return false;
+}
+
+void Engine::DestroyRoutine(Routine::Handle h) {
+  if (std::find(runningRoutines_.begin(), runningRoutines_.end(), h) != runningRoutines_.end()) {
+    stoppedWhileRunning_.push_back(h);
+    return;
+  }
+  h.destroy();
 }
 
 void Engine::StopRoutine(RoutineId id) {
   for (auto& slot : routines_)
     if (slot.id == id && slot.handle) {
-      slot.handle.destroy();
+      DestroyRoutine(slot.handle);
       slot.handle = {};
     }
 }
@@ -228,7 +245,7 @@ void Engine::StopRoutine(RoutineId id) {
 void Engine::StopRoutines(const Component& owner) {
   for (auto& slot : routines_)
     if (slot.ownerRaw == &owner && slot.handle) {
-      slot.handle.destroy();
+      DestroyRoutine(slot.handle);
       slot.handle = {};
     }
 }
@@ -258,7 +275,7 @@ void Engine::RunRoutines() {
     if (p.suspendedFrame >= frame_) continue;
     bool ready = p.waitsFrame || now_ + kTimeEpsilon >= p.resumeAt;
     if (!ready) continue;
-    h.resume();
+    if (!ResumeRoutine(h)) continue;  // it stopped itself; its slot is already empty
     if (h.done()) {
       // The slot may have moved if the routine started others.
       for (auto& slot : routines_)
@@ -581,7 +598,7 @@ void Engine::Flush() {
     // The weak owner is checked first: an owner freed by an earlier flush must not be touched.
     for (auto& slot : routines_) {
       if (slot.handle && (slot.owner.expired() || slot.ownerRaw->removalPending_)) {
-        slot.handle.destroy();
+        DestroyRoutine(slot.handle);
         slot.handle = {};
       }
     }

@@ -223,7 +223,10 @@ class Engine {
   void Teardown(GameObject& obj);
   void Register(GameObject& o);
   void Unregister(GameObject& o);
-  void ResumeRoutine(RoutineSlot& slot);
+  /// Resumes a routine; false when it stopped itself while running (it is gone then).
+  bool ResumeRoutine(Routine::Handle h);
+  /// Destroys a routine, or, while it is the one running, as soon as it gives control back.
+  void DestroyRoutine(Routine::Handle h);
   void SortModules();
   std::vector<Component*>& Bucket(std::map<int, std::vector<Component*>>& buckets, int order);
 
@@ -269,6 +272,8 @@ class Engine {
 
   // routines and timers
   std::vector<RoutineSlot> routines_;
+  std::vector<Routine::Handle> runningRoutines_;      // resumed and not yet suspended, innermost last
+  std::vector<Routine::Handle> stoppedWhileRunning_;  // to destroy once they suspend
   std::vector<Timer> timers_;
   RoutineId nextRoutineId_ = 1;
 };

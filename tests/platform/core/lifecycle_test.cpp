@@ -87,6 +87,15 @@ TEST_F(Lifecycle, RoutinesStopWhenTheirObjectIsDeactivated) {
   EXPECT_EQ(Ticker::Steps, before);
 }
 
+TEST_F(Lifecycle, ARoutineMaySwitchOffItsOwnObject) {
+  Write("scenes/First.json", R"({"objects": [{"name": "Piece", "components": [{"type": "SelfSwitchOff"}]}]})");
+  Harness& h = Start("First");
+  SelfSwitchOff::Steps = 0;
+  h.Seconds(0.5f);
+  EXPECT_EQ(SelfSwitchOff::Steps, 1) << "the step that switched it off finishes; no later step runs";
+  EXPECT_FALSE(h.Find("Piece")->ActiveSelf());
+}
+
 TEST_F(Lifecycle, FixedStepsFollowGameTimeNotFrames) {
   Write("scenes/First.json", R"({"objects": []})");
   Harness& h = Start("First");

@@ -4,4 +4,5 @@ namespace rc::test {
 RC_COMPONENT(Probe)
 RC_COMPONENT(Ticker)
 RC_COMPONENT(EarlyBird)
+RC_COMPONENT(SelfSwitchOff)
 }  // namespace rc::test

@@ -87,6 +87,22 @@ class Ticker : public Component {
   }
 };
 
+/// A routine that switches off its own object part-way, as fading pieces do.
+class SelfSwitchOff : public Component {
+  RC_COMPONENT_CLASS(SelfSwitchOff)
+ public:
+  static inline int Steps = 0;
+  Routine Fade() {
+    co_await Wait(0.1f);
+    Owner().SetActive(false);
+    ++Steps;  // the rest of this step still runs, as a plain call would
+    co_await Wait(0.1f);
+    ++Steps;
+  }
+  void Start() override { StartRoutine(Fade()); }
+  static void Describe(ClassBuilder<SelfSwitchOff>& c) { c.Static("Steps", &Steps); }
+};
+
 /// Declared to start before everything else, like a level controller before level loading.
 class EarlyBird : public Component {
   RC_COMPONENT_CLASS(EarlyBird)
