@@ -1,5 +1,6 @@
 #include "rockets/PassBitBlockColor.h"
 
+#include "platform/physics.h"
 #include "platform/scene.h"
 #include "settings/ColorMyBlocks.h"
 #include "settings/UAGlobals.h"
@@ -47,7 +48,21 @@ void PassBitBlockColor::ExplodeThisPart() {
 
   if (GameObject* p = RubbleSpawnPoint.Get()) SpawnColoured(Rubble, *p, BitBlockPassCol);
 
+  // Whatever rested on this section may be asleep, and a sleeping body does not notice its
+  // support going: the floors above would hang in the air.
+  std::vector<Collider*> near = NeighboursOf(Owner());
   Owner().SetActive(false);
+  for (Collider* c : near)
+    if (Rigidbody* rb = c->AttachedRigidbody(); rb && !rb->IsKinematic()) rb->WakeUp();
+}
+
+std::vector<Collider*> PassBitBlockColor::NeighboursOf(GameObject& section) {
+  auto* box = section.GetComponent<BoxCollider>();
+  if (!box) return {};
+  const Vec3 half = box->Size() * section.LossyScale() * 0.5f;
+  const Vec3 centre = section.TransformPoint(box->Center());
+  // A little past the box's corners, so bodies touching any face are in.
+  return Physics::OverlapSphere(centre, glm::length(half) + 0.25f);
 }
 
 }  // namespace rc

@@ -11,6 +11,8 @@
 
 namespace rc {
 
+class Collider;
+
 class PassBitBlockColor : public Component {
   RC_COMPONENT_CLASS(PassBitBlockColor)
  public:
@@ -36,6 +38,9 @@ class PassBitBlockColor : public Component {
   void ExplodeThisPart();
 
   static void Describe(ClassBuilder<PassBitBlockColor>& c);
+
+ private:
+  static std::vector<Collider*> NeighboursOf(GameObject& section);
 };
 
 }  // namespace rc

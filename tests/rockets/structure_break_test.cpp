@@ -151,6 +151,26 @@ TEST_F(Street, RocketIntoABuildingBreaksEveryFloorOnce) {
   for (GameObject* s : FindGameObjectsWithTag("ExplodableSection")) ADD_FAILURE() << s->Name() << " still stands";
 }
 
+TEST_F(Street, FloorsAboveABrokenFloorDropOntoWhatIsLeft) {
+  std::vector<GameObject*> floors;
+  for (int f = 0; f < 3; ++f) floors.push_back(Place("SectionFloorSun", Vec3(4, 3.0f * f, -2)));
+  // Long enough for the stack to fall asleep, which is when a lost support goes unnoticed.
+  h().Seconds(3);
+  for (int f = 0; f < 3; ++f) EXPECT_NEAR(floors[f]->Position().y, 3.0f * f, 0.05f) << "the stack sagged";
+  ASSERT_TRUE(floors[1]->GetComponent<Rigidbody>()->IsSleeping());
+
+  floors[0]->GetComponent<PassBitBlockColor>()->ExplodeThisPart();
+  h().Seconds(4);
+  EXPECT_LT(floors[1]->Position().y, 1.5f) << "the floor above hangs where it was";
+  EXPECT_GT(floors[1]->Position().y, -0.01f) << "the floor above went into the ground";
+  EXPECT_NEAR(floors[2]->Position().y - floors[1]->Position().y, 3.0f, 0.05f) << "the top floor left the one below";
+  for (GameObject* f : {floors[1], floors[2]}) {
+    EXPECT_NEAR(f->Position().x, 4, 1e-3f);
+    EXPECT_NEAR(f->Position().z, -2, 1e-3f);
+    EXPECT_LT(glm::length(glm::eulerAngles(f->Rotation())), 1e-3f) << "a falling floor tipped over";
+  }
+}
+
 struct PaintCase {
   const char* templ;
   bool allWhite;
@@ -252,7 +272,9 @@ TEST_F(Street, EverySectionTemplateIsBreakableAndKeepsItsColour) {
     EXPECT_EQ(s->Tag(), "ExplodableSection");
     auto* body = s->GetComponent<Rigidbody>();
     ASSERT_NE(body, nullptr);
-    EXPECT_TRUE(body->IsKinematic()) << "an intact section stays put";
+    const uint32_t upright = Constraint::FreezePositionX | Constraint::FreezePositionZ | Constraint::FreezeRotation;
+    EXPECT_TRUE(body->IsKinematic() || (body->Constraints() & upright) == upright)
+        << "an intact section may only drop straight down";
     ASSERT_NE(s->GetComponent<BoxCollider>(), nullptr);
     EXPECT_FALSE(Physics::OverlapSphere(s->Position() + Vec3(0, 1.5f, 0), 0.5f).empty());
 
@@ -328,6 +350,27 @@ TEST_F(SectionLists, WindowsAndSpawnPointsAsListed) {
     for (const char* k : c.kept) EXPECT_NE(h.Find("Section/" + std::string(k)), nullptr) << k;
     EXPECT_TRUE(h.engine().Errors().empty());
   }
+}
+
+// A broken section that leaves nothing behind under the one above: the sleeping floor above
+// must still notice its support has gone.
+TEST_F(SectionLists, FloorAboveAnEmptyBreakFallsToo) {
+  Write("scenes/First.json", R"({"objects": [
+    {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [100, 1, 100]}]},
+    {"name": "Lower", "tag": "ExplodableSection", "position": [0, 1.5, 0], "components": [
+      {"type": "BoxCollider", "size": [6, 3, 6]}, {"type": "Rigidbody", "mass": 40, "constraints": 61},
+      {"type": "PassBitBlockColor", "Rubble": "Heap", "RubbleSpawnPoint": "Far"}]},
+    {"name": "Upper", "tag": "ExplodableSection", "position": [0, 4.5, 0], "components": [
+      {"type": "BoxCollider", "size": [6, 3, 6]}, {"type": "Rigidbody", "mass": 40, "constraints": 61},
+      {"type": "PassBitBlockColor", "Rubble": "Heap", "RubbleSpawnPoint": "Far"}]},
+    {"name": "Far", "position": [40, 0, 0]}]})");
+  Harness& h = Start("First");
+  h.Seconds(3);
+  GameObject* upper = h.Find("Upper");
+  ASSERT_TRUE(upper->GetComponent<Rigidbody>()->IsSleeping());
+  h.Get<PassBitBlockColor>("Lower")->ExplodeThisPart();
+  h.Seconds(2);
+  EXPECT_NEAR(upper->Position().y, 1.5f, 0.05f) << "the upper floor hangs in the air";
 }
 
 // ------------------------------------------------------------------ the landmark

@@ -137,13 +137,19 @@ def rubble():
 
 # ------------------------------------------------------------------ sections
 
+SECTION_MASS = 40.0
+UPRIGHT = 1 | 4 | 8 | 16 | 32  # freeze movement along x and z, and every turn
+
+
 def section_root(name, size, body_material, passed_color, cluster_name, points, windows, rubble_at, extra=None):
     w, h, d = size
     body = obj("Body", pos=(0, h / 2, 0), scale=size, comps=[mesh("box", body_material)])
     children = [body] + windows + points + [obj("RubblePoint", pos=rubble_at)] + (extra or [])
     return obj(name, tag="ExplodableSection", comps=[
         comp("BoxCollider", size=list(size), center=[0, h / 2, 0]),
-        comp("Rigidbody", isKinematic=True),
+        # Heavy and upright, moving only up and down: a floor whose support breaks drops onto
+        # what is left below instead of hanging in the air, and nothing else shoves it aside.
+        comp("Rigidbody", mass=SECTION_MASS, constraints=UPRIGHT),
         comp("PassBitBlockColor", BitBlockPassCol=passed_color, ExplodingBitBlocks=cluster_name,
              SpawnBitBlockPoints=[p["name"] for p in points], WindowList=[x["name"] for x in windows],
              Rubble="SectionRubble", RubbleSpawnPoint="RubblePoint"),
