@@ -11,7 +11,9 @@
 #include "platform/anim.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
+#include "scenery/BladeSpin.h"
 #include "scenery/FaceCamera.h"
+#include "scenery/RotateWorld.h"
 #include "scenery/StartAnim.h"
 #include "support/content_fixture.h"
 
@@ -184,6 +186,47 @@ TEST_F(LappingCar, ChoicesAreKeptPerLevelNumberAndSharedByName) {
   EXPECT_EQ(Prefs::GetInt("6BusCarSetRand"), Shown("Street2/Bus")[0]);
   EXPECT_EQ(Prefs::GetInt("5CarCarSetRand"), 0);
   EXPECT_EQ(Prefs::GetInt("5BusCarSet"), 0);
+}
+
+// World 1's own scenery, as the shipped scene places it.
+TEST(MainSceneScenery, EveryLappingCarShowsOneVariantAndEverySpinnerTurns) {
+  Harness::Options o;
+  o.scene = "MainMode";
+  o.setInts = {{"Progress", 3}};
+  Harness h(o);
+  ASSERT_TRUE(h.engine().Errors().empty()) << h.engine().Errors().front();
+  h.Frames(2);
+
+  std::vector<StartAnim*> laps;
+  std::vector<GameObject*> spinners;
+  h.engine().VisitObjects([&](GameObject& g) {
+    if (!g.ActiveInHierarchy()) return true;
+    if (auto* s = g.GetComponent<StartAnim>()) laps.push_back(s);
+    if (g.GetComponent<BladeSpin>() || g.GetComponent<RotateWorld>()) spinners.push_back(&g);
+    return true;
+  });
+  ASSERT_FALSE(laps.empty());
+  ASSERT_FALSE(spinners.empty());
+  std::set<std::string> names;
+  for (StartAnim* lap : laps) {
+    SCOPED_TRACE(lap->Owner().Name());
+    EXPECT_TRUE(names.insert(lap->Owner().Name()).second) << "each car keeps a choice of its own";
+    int shown = 0, index = -1;
+    for (size_t i = 0; i < lap->WhichCar.size(); ++i) {
+      ASSERT_TRUE(lap->WhichCar[i]) << "variant " << i;
+      if (!lap->WhichCar[i]->ActiveSelf()) continue;
+      ++shown;
+      index = static_cast<int>(i);
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Prefs::GetInt("3" + lap->Owner().Name() + "CarSetRand"), index);
+  }
+
+  std::vector<Quat> before;
+  for (GameObject* g : spinners) before.push_back(g->LocalRotation());
+  h.Frames(20);
+  for (size_t i = 0; i < spinners.size(); ++i)
+    EXPECT_FALSE(SameRotation(spinners[i]->LocalRotation(), before[i])) << spinners[i]->Name();
 }
 
 }  // namespace

@@ -67,10 +67,12 @@ def windmill():
 
 
 def wall_fan():
-    # A box fan whose blades turn about its local right axis; turned so that axis faces the camera.
+    # A vent fan in the wall of a plant room. Its blades turn about their local right axis; the
+    # yaw of 90 degrees turns that axis (and local +X, the front) towards the camera.
     return obj("WallFan", rot=(0, 90, 0), children=[
-        part("Case", "box", "SceneryFanCase", (0.3, 0, 0), (0.5, 2.8, 2.8)),
-        obj("Blades", pos=(-0.05, 0, 0), comps=[comp("BladeSpin", Other=True, SpinSpeed=500)],
+        part("PlantRoom", "box", "SceneryMillWall", (-1.6, 0, 0), (2.8, 4.4, 4.6)),
+        part("Case", "box", "SceneryFanCase", (-0.05, 0, 0), (0.5, 2.8, 2.8)),
+        obj("Blades", pos=(0.3, 0, 0), comps=[comp("BladeSpin", Other=True, SpinSpeed=500)],
             children=[obj("Arm%d" % i, rot=(i * 120, 0, 0), children=[
                 part("Blade", "box", "SceneryFanBlade", (0, 0.6, 0), (0.1, 1.05, 0.4))]) for i in range(3)]
             + [part("Hub", "sphere", "SceneryHub", (0, 0, 0), (0.4, 0.4, 0.4))]),
