@@ -60,6 +60,19 @@ TEST_F(MainSceneCamera, HoldsTheTitleViewWithTheControlsOffUntilPlayStarts) {
   EXPECT_TRUE(cam_->GetComponent<Animator>()->Enabled());
 }
 
+TEST_F(MainSceneCamera, AReplayedLevelWaitsForItsOwnTap) {
+  // The previous level was under way when the scene reloaded; its start flag must not carry
+  // the new level past its title view.
+  h_->Tap({270, 300});
+  h_->Seconds(2.5f);
+  ASSERT_TRUE(GameManager::GameStarted);
+  ASSERT_TRUE(h_->LoadScene("MainMode"));
+  cam_ = h_->Find("Main Camera");
+  h_->Seconds(3.0f);
+  ExpectGameplay(false);
+  EXPECT_EQ(cam_->GetComponent<Animator>()->CurrentStateName(), "Title");
+}
+
 TEST_F(MainSceneCamera, TheOpeningEndsInThePlayViewAndSwitchesTheControlsOn) {
   h_->Frame();
   const Vec3 title = cam_->Position();
