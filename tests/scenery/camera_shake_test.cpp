@@ -83,6 +83,20 @@ TEST_F(ShakingCamera, LastsOneSecondOfGameTimeAndLeavesTheCameraWhereItWas) {
   EXPECT_TRUE(AtRest());
 }
 
+TEST_F(ShakingCamera, ADetonationDuringAShakeNeitherRestartsNorExtendsIt) {
+  Open();
+  CamShake::Shake = true;
+  harness_->Seconds(0.5f);
+  const float left = Shaker().shakeDuration;
+  CamShake::Shake = true;  // the next rocket goes off
+  harness_->Frame();
+  EXPECT_LT(Shaker().shakeDuration, left);
+  // One shake in all, and the flag it clears at its end covers the later request too.
+  EXPECT_NEAR(0.5f + kFrame + RunShakeToEnd(), 1.0f, 2 * kFrame + 1e-3f);
+  harness_->Frames(10);
+  EXPECT_TRUE(AtRest());
+}
+
 struct HoldCase {
   const char* name;
   int storedShake;     // "CamShake": 0 on, 1 off, anything else counts as off
