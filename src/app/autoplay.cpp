@@ -1,6 +1,8 @@
 #include "app/autoplay.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <vector>
 
 #include "aim/MoveCam.h"
@@ -17,8 +19,9 @@ namespace rc::app {
 namespace {
 
 constexpr double kGiveUpSeconds = 240;  // a level the bot cannot finish in this much game time
-constexpr int kAimSteps = 8;            // corrections per drag before firing anyway
-constexpr float kProbePixels = 40;
+constexpr int kAimSteps = 4;            // corrections per drag before firing anyway
+constexpr int kDragFrames = 6;          // frames a drag takes from press to its planned end
+constexpr float kEdge = 24;             // keep the finger this far inside the screen
 constexpr double kSettleSeconds = 0.8;  // let blasts, ragdolls and rubble play out between shots
 
 GameManager* Controller() { return FindObjectOfType<GameManager>(); }
@@ -29,6 +32,9 @@ bool Active(const Ref<GameObject>& o) { return o && o.Get()->ActiveInHierarchy()
 
 Autoplay::Autoplay(Engine& engine, int levels, std::ostream& out)
     : engine_(engine), out_(out), levelsToPlay_(levels) {
+  // RUBBLE_AUTOPLAY_TRACE=1 shows the bot's phases on standard error, for tuning levels.
+  const char* trace = std::getenv("RUBBLE_AUTOPLAY_TRACE");
+  trace_ = trace && *trace && *trace != '0';
   if (levelsToPlay_ <= 0) finished_ = true;
 }
 
@@ -48,6 +54,7 @@ void Autoplay::MoveTo(Vec2 at) {
 void Autoplay::Release() { engine_.Feed().pointerHeld = false; }
 
 void Autoplay::StartLevel() {
+  if (trace_) std::cerr << "autoplay: frame " << engine_.FrameCount() << " a level starts\n";
   rocketsFired_ = 0;
   levelStart_ = engine_.Now();
   phase_ = Phase::TapToPlay;
@@ -106,6 +113,52 @@ bool Autoplay::PickTarget(Vec3* target) const {
   return false;
 }
 
+Vec2 Autoplay::PixelsFor(const GameObject& marker, Vec3 worldOffset) const {
+  // The marker moves in its parent's x-z plane, one unit per `SensitivityAdjust` pixels, in the
+  // same direction as the finger: x with x, z with the finger's y.
+  const MoveCam* aim = FindObjectOfType<MoveCam>();
+  const GameObject* parent = marker.Parent();
+  Vec3 local = parent ? parent->InverseTransformDirection(worldOffset) : worldOffset;
+  if (parent) {
+    Vec3 s = parent->LossyScale();
+    local = Vec3(s.x != 0 ? local.x / s.x : 0, 0, s.z != 0 ? local.z / s.z : 0);
+  }
+  float k = aim ? aim->SensitivityAdjust : 250;
+  return Vec2(local.x * k, local.z * k);
+}
+
+void Autoplay::PlanDrag(const MoveCam& aim, const GameObject& marker) {
+  // Where the finger must end relative to where it starts, from the committed bases: the drag
+  // value is base + (start - finger) and the marker sits at minus that over the sensitivity.
+  const GameObject* parent = marker.Parent();
+  Vec3 local = parent ? parent->InverseTransformPoint(target_) : target_;
+  auto clampDrag = [](float v, float lowest, float highest) {
+    if (v <= lowest) v = lowest;
+    if (v >= highest) v = highest;
+    return v;
+  };
+  float wantX = clampDrag(-local.x * aim.SensitivityAdjust, aim.MaxHieghtX, aim.MaxBottomX);
+  float wantY = clampDrag(-local.z * aim.SensitivityAdjust, aim.MaxHieght, aim.MaxBottom);
+  // Finger end minus finger start. The drag value is the raw base plus the travel, clamped
+  // afterwards, so a base that starts outside the rectangle (a level's first shot) costs travel.
+  Vec2 travel(aim.fingerUpPlusX - wantX, aim.fingerUpPlus - wantY);
+  const float w = static_cast<float>(engine_.Config().screenWidth);
+  const float h = static_cast<float>(engine_.Config().screenHeight);
+  // Start where the whole drag stays on screen and clear of the top bar.
+  auto place = [](float travel, float lo, float hi) {
+    float start = (lo + hi) * 0.5f - travel * 0.5f;
+    if (start < lo) start = lo;
+    if (start > hi) start = hi;
+    if (start + travel < lo) start = lo - travel;
+    if (start + travel > hi) start = hi - travel;
+    return start;
+  };
+  float sx = place(travel.x, kEdge, w - kEdge);
+  float sy = place(travel.y, h * 0.15f, h * 0.75f);
+  pressAt_ = Vec2(sx, sy);
+  dragTo_ = Vec2(sx + travel.x, sy + travel.y);
+}
+
 void Autoplay::BeforeFrame() {
   if (finished_) return;
   GameManager* gm = Controller();
@@ -113,8 +166,9 @@ void Autoplay::BeforeFrame() {
     phase_ = Phase::WaitLevel;
     return;
   }
-  if (gm != levelController_) {
-    levelController_ = gm;
+  // A reloaded scene may reuse the old controller's memory; object ids are never reused.
+  if (gm->Owner().Id() != levelController_) {
+    levelController_ = gm->Owner().Id();
     StartLevel();
   }
   if (LevelSeconds() > kGiveUpSeconds) {
@@ -126,12 +180,21 @@ void Autoplay::BeforeFrame() {
   }
   const uint64_t inPhase = engine_.FrameCount() - phaseFrame_;
   auto next = [&](Phase p) {
+    if (trace_)
+      std::cerr << "autoplay: frame " << engine_.FrameCount() << " phase " << static_cast<int>(phase_) << " -> "
+                << static_cast<int>(p) << ", rockets " << GameManager::RocketsLeft << ", criminals "
+                << CountActiveWithTag("Criminal") << "\n";
     phase_ = p;
-    phaseFrame_ = engine_.FrameCount();
+    // A phase counts its frames from the next call, so its first call sees 0.
+    phaseFrame_ = engine_.FrameCount() + 1;
   };
 
   // The end of a level can come at any moment (the last criminal may fall to a late blast).
-  if (phase_ != Phase::WaitPanel && phase_ != Phase::Leave && (GameManager::LevelPassed || Active(gm->LosePanel))) {
+  // Only once the level controller has started: until then the class-wide flags still describe
+  // the level before.
+  const bool playing = phase_ != Phase::WaitLevel && phase_ != Phase::TapToPlay;
+  if (playing && phase_ != Phase::WaitPanel && phase_ != Phase::Leave &&
+      (GameManager::LevelPassed || Active(gm->LosePanel))) {
     Release();
     next(Phase::WaitPanel);
     return;
@@ -165,42 +228,33 @@ void Autoplay::BeforeFrame() {
           next(Phase::Settle);
           break;
         }
-        pressAt_ = Vec2(engine_.Config().screenWidth * 0.5f, engine_.Config().screenHeight * 0.4f);
+        PlanDrag(*aim, *marker);
         Press(pressAt_);
-        probe_ = 0;
         aimSteps_ = 0;
         break;
       }
+      // Slide the finger to the planned end point over a few frames, as a player would.
+      if (inPhase <= kDragFrames) {
+        float t = static_cast<float>(inPhase) / kDragFrames;
+        MoveTo(pressAt_ + (dragTo_ - pressAt_) * t);
+        break;
+      }
+      // Then nudge: the marker's own position tells how far the plan was off (edges, scale).
       Vec3 now = marker->Position();
-      if (probe_ == 0) {
-        lastAimer_ = now;
-        MoveTo(pointer_ + Vec2(kProbePixels, 0));
-        probe_ = 1;
-      } else if (probe_ == 1) {
-        perPixelX_ = (now - lastAimer_) / kProbePixels;
-        lastAimer_ = now;
-        MoveTo(pointer_ + Vec2(0, kProbePixels));
-        probe_ = 2;
-      } else if (probe_ == 2) {
-        perPixelY_ = (now - lastAimer_) / kProbePixels;
-        probe_ = 3;
+      Vec3 err = target_ - now;
+      float miss = std::sqrt(err.x * err.x + err.z * err.z);
+      if (trace_)
+        std::cerr << "autoplay: aim miss " << miss << " marker " << now.x << "," << now.z << " target "
+                  << target_.x << "," << target_.z << "\n";
+      if (miss < 0.25f || aimSteps_ >= kAimSteps) {
+        Release();
+        rocketsBeforeShot_ = GameManager::RocketsLeft;
+        next(Phase::Flight);
+        break;
       }
-      if (probe_ == 3) {
-        Vec3 err = target_ - now;
-        float miss = std::sqrt(err.x * err.x + err.z * err.z);
-        float det = perPixelX_.x * perPixelY_.z - perPixelX_.z * perPixelY_.x;
-        if (miss < 0.25f || aimSteps_ >= kAimSteps || std::fabs(det) < 1e-9f) {
-          Release();
-          rocketsBeforeShot_ = GameManager::RocketsLeft;
-          next(Phase::Flight);
-          break;
-        }
-        // Solve for the finger travel that moves the marker by the remaining error in x and z.
-        float dx = (err.x * perPixelY_.z - err.z * perPixelY_.x) / det;
-        float dy = (perPixelX_.x * err.z - perPixelX_.z * err.x) / det;
-        MoveTo(pointer_ + Vec2(dx, dy));
-        ++aimSteps_;
-      }
+      Vec2 correction = PixelsFor(*marker, err);
+      MoveTo(pointer_ + correction);
+      ++aimSteps_;
       break;
     }
     case Phase::Flight:

@@ -11,6 +11,7 @@ namespace rc {
 
 class Engine;
 class GameObject;
+class MoveCam;
 
 namespace app {
 
@@ -30,6 +31,10 @@ class Autoplay {
   enum class Phase { WaitLevel, TapToPlay, WaitControls, Aim, Flight, Settle, WaitPanel, Leave };
 
   void StartLevel();
+  /// Plans one drag that puts the aim marker over `target_`: press and end points in pixels.
+  void PlanDrag(const MoveCam& aim, const GameObject& marker);
+  /// Finger travel in pixels that moves the marker by `worldOffset`.
+  Vec2 PixelsFor(const GameObject& marker, Vec3 worldOffset) const;
   void EndLevel(const std::string& result);
   bool PickTarget(Vec3* target) const;
   void Press(Vec2 at);
@@ -42,11 +47,12 @@ class Autoplay {
   int levelsToPlay_;
   int played_ = 0, won_ = 0, lost_ = 0;
   bool finished_ = false;
+  bool trace_ = false;
 
   Phase phase_ = Phase::WaitLevel;
   uint64_t phaseFrame_ = 0;
   double levelStart_ = 0;
-  const void* levelController_ = nullptr;  // the level controller of the level being played
+  uint64_t levelController_ = 0;  // object id of the level controller of the level being played
   int level_ = 0, world_ = 0, stage_ = 0;
   int rocketsFired_ = 0;
   int rocketsBeforeShot_ = 0;
@@ -55,11 +61,8 @@ class Autoplay {
   Vec3 target_{0, 0, 0};
   Vec2 pointer_{0, 0};
   Vec2 pressAt_{0, 0};
+  Vec2 dragTo_{0, 0};
   int aimSteps_ = 0;
-  Vec3 lastAimer_{0, 0, 0};
-  // Marker movement per pixel of finger travel, measured on the first moves of each drag.
-  Vec3 perPixelX_{0, 0, 0}, perPixelY_{0, 0, 0};
-  int probe_ = 0;
 };
 
 }  // namespace app
