@@ -143,10 +143,18 @@ float BallJoint::SwingAngle() const {
 
 namespace {
 
-// Tuned on a 12-body figure (masses 1 to 10 kg) kicked by 1100 N s at the pelvis, see
-// tests/platform/physics/joint_chain_test.cpp. Fewer iterations let the heavy pelvis tear away
-// from its light limbs in the first steps; more gained nothing measurable.
-constexpr int kJointIterations = 40;
+// Tuned on a 12-body figure (1 to 10 kg) kicked by 1100 N s at its pelvis and landing at over
+// 20 m/s (tests/platform/physics/joint_chain_test.cpp). The solver alone left the pivots up to
+// 0.17 m apart at the kick and the landing, at 40 iterations and no better at 100; with the
+// projection below the worst gap is 0.010 m (10 kg pelvis) to 0.017 m (1 kg pelvis under an
+// 8 kg chest). Solver iterations past 20 then bought nothing but time.
+constexpr int kJointIterations = 20;
+// Pivots further apart than this after a step are moved together (metres): small enough to be
+// invisible, large enough that resting figures are not nudged every step.
+constexpr float kProjectionSlack = 0.01f;
+// Passes run along the chain, so the gap at a hand reaches the pelvis only after several; a
+// light pelvis kicked out of a heavy figure needed 32.
+constexpr int kProjectionPasses = 32;
 // Limits give a little, so that a limb driven into its stop does not rattle the chain.
 constexpr float kHingeSoftness = 0.9f;
 constexpr float kLimitBias = 0.3f;
@@ -333,6 +341,35 @@ void PhysicsModule::CollectBrokenJoints() {
     if (!j->constraint || j->constraint->isEnabled()) continue;
     j->comp->broken_ = true;
     DropConstraint(*j);
+  }
+}
+
+void PhysicsModule::ProjectJoints() {
+  if (joints_.empty()) return;
+  // The solver works on velocities: a hard kick or a landing at 20 m/s leaves the pivots a
+  // finger's width apart, which it would close over several steps while the limbs visibly
+  // stretch. Moving the bodies back together, lighter ones more, closes the gap at once and
+  // leaves the velocities alone.
+  for (int pass = 0; pass < kProjectionPasses; ++pass) {
+    bool moved = false;
+    for (JointRec* j : joints_) {
+      if (!j->constraint) continue;
+      btRigidBody& a = *j->own->rb;
+      btRigidBody* b = j->other ? j->other->rb : nullptr;
+      if (!a.isActive() && (!b || !b->isActive())) continue;
+      btVector3 pa = a.getWorldTransform() * j->frameOwn.getOrigin();
+      btVector3 pb = b ? b->getWorldTransform() * j->frameOther.getOrigin() : j->frameOther.getOrigin();
+      btVector3 gap = pb - pa;
+      float len = gap.length();
+      if (len <= kProjectionSlack) continue;
+      float wa = a.getInvMass(), wb = b ? b->getInvMass() : 0;
+      if (wa + wb <= 0) continue;
+      btVector3 fix = gap * ((len - kProjectionSlack) / len / (wa + wb));
+      if (wa > 0) a.getWorldTransform().setOrigin(a.getWorldTransform().getOrigin() + fix * wa);
+      if (wb > 0) b->getWorldTransform().setOrigin(b->getWorldTransform().getOrigin() - fix * wb);
+      moved = true;
+    }
+    if (!moved) break;
   }
 }
 

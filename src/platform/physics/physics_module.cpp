@@ -836,6 +836,7 @@ void PhysicsModule::OnPhysicsStep(Engine&, float dt) {
   SyncBeforeStep();
   world_->stepSimulation(dt, 0, dt);
   CollectBrokenJoints();
+  ProjectJoints();
   SyncAfterStep();
   bool anyTrigger = false;
   for (ColliderRec* c : own_)

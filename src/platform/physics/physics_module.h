@@ -210,6 +210,7 @@ class PhysicsModule : public EngineModule {
   float ReachInsideWorld(Vec3 origin) const;
   void SyncJoints();
   void CollectBrokenJoints();
+  void ProjectJoints();
   void BuildConstraint(physics_detail::JointRec& j, BodyRec* own, BodyRec* other);
   void DropConstraint(physics_detail::JointRec& j);
   void DropJointsOf(BodyRec& b);
