@@ -69,13 +69,14 @@ TEST_F(MainSceneAim, ShotsIntoEveryCornerOfTheAimAreaDetonate) {
     if (HasFatalFailure()) return;
     const int rocketsBefore = GameManager::RocketsLeft;
     const size_t spawnedBefore = AllRockets().size();
-    Vec3 target;
+    Vec3 target(0), launch(0);
     for (int i = 0; i < c.swipes; ++i) {
       h_->Press(c.from);
       h_->Frame();
       h_->Move(c.from + c.delta);
       h_->Frames(2);
       target = h_->Find("AimArea/Aimer/TargetCurrentPos")->Position();
+      launch = h_->Find("Main Camera/ShootFrom")->Position();
       h_->Release();
       h_->Frame();
       ASSERT_TRUE(RunUntilNoRocket()) << "swipe " << i << ": the rocket is still flying";
@@ -87,13 +88,17 @@ TEST_F(MainSceneAim, ShotsIntoEveryCornerOfTheAimAreaDetonate) {
     for (GameObject* r : rockets)
       if (r->Id() > last->Id()) last = r;
     EXPECT_FALSE(last->ActiveSelf());
-    // On the edge of the area, the rocket burst on the ground at the aim point.
     const MoveCam& aim = *Aim();
     EXPECT_TRUE(aim.NewX == aim.MaxHieghtX || aim.NewX == aim.MaxBottomX) << aim.NewX;
     EXPECT_TRUE(aim.NewY == aim.MaxHieght || aim.NewY == aim.MaxBottom) << aim.NewY;
-    EXPECT_NEAR(last->Position().x, target.x, 2.0f);
-    EXPECT_NEAR(last->Position().z, target.z, 2.0f);
-    EXPECT_NEAR(last->Position().y, 0.0f, 1.5f);
+    // It burst on its way to the corner (on whatever stood in the way) or on the ground there,
+    // never somewhere off its path.
+    const Vec3 p = last->Position();
+    const Vec3 path = target - launch;
+    const float along = glm::dot(p - launch, path) / glm::dot(path, path);
+    const Vec3 nearest = launch + path * Clamp01(along);
+    EXPECT_LT(Distance(p, nearest), 2.5f) << "burst at " << p.x << ", " << p.y << ", " << p.z;
+    EXPECT_GT(p.y, -2.0f) << "met the ground, not only the catcher under it";
   }
 }
 

@@ -10,7 +10,7 @@ Adds to parts["world"]:
 
 Writes templates/Rocket.json, templates/RocketBurst.json and materials/rockets.json.
 
-The aim rectangle is the aim control's default one: local x and z from 0.084 to 2.584. AimArea is
+The aim rectangle is local x and z from 0 to 2.584 (the aim control's far edges). AimArea is
 scaled by AIM_SCALE so that this covers the streets of the world-1 stages; one unit of marker
 movement per 250 pixels of finger travel is therefore AIM_SCALE world units.
 """
@@ -30,8 +30,11 @@ CAMERA_POS = (0, 32, -34)
 CAMERA_ROT = (44, 0, 0)
 
 AIM_SCALE = 16.0
-AIM_ORIGIN = (-16, 0, -8)       # world x from -14.7 to 25.3, z from -6.7 to 33.3
-AIM_NEAR_CORNER = 0.084          # where the first press puts the marker
+AIM_ORIGIN = (-16, 0, -8)       # world x from -16 to 25.3, z from -8 to 33.3
+# The near edges sit on AimArea's origin rather than the aim control's default 21 pixels in: the
+# first press then lands on the corner with nothing of the finger's travel eaten by the clamp, so
+# the marker follows the finger from the very first pixel.
+NEAR_EDGE_PIXELS = 0
 PROBE_RADIUS = 4.0               # world units; the criminals the next shot can reach
 IGNORE_RAY = 2                   # physics layer the aim ray passes through
 SKINS = 10                       # rocket skins 0 to 9, as numbered by the rocket shop
@@ -192,7 +195,7 @@ def main_camera():
                  ShootFromMiddle=CAMERA + "/ShootFromMiddle",
                  TargetCurrentPos="AimArea/Aimer/TargetCurrentPos", SplitPos1="AimArea/Aimer/SplitPos1",
                  SplitPos2="AimArea/Aimer/SplitPos2", CrossHair="ProbeBall/CrossHair", RayBall="ProbeBall")
-    move = comp("MoveCam", Aimer="AimArea/Aimer")
+    move = comp("MoveCam", Aimer="AimArea/Aimer", MaxBottom=NEAR_EDGE_PIXELS, MaxBottomX=NEAR_EDGE_PIXELS)
     if not controls_on:
         shoot["enabled"] = False
         move["enabled"] = False
@@ -210,9 +213,8 @@ def main_camera():
 
 def aim_area():
     split = 4.0 / AIM_SCALE  # the three-way shot lands four world units either side of the aim
-    c = AIM_NEAR_CORNER
     return obj("AimArea", pos=AIM_ORIGIN, scale=(AIM_SCALE, AIM_SCALE, AIM_SCALE), children=[
-        obj("Aimer", layer=IGNORE_RAY, pos=(c, 0, c), children=[
+        obj("Aimer", layer=IGNORE_RAY, children=[
             obj("TargetCurrentPos", layer=IGNORE_RAY),
             obj("SplitPos1", layer=IGNORE_RAY, pos=(-split, 0, 0)),
             obj("SplitPos2", layer=IGNORE_RAY, pos=(split, 0, 0)),
