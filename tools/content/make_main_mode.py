@@ -349,7 +349,6 @@ def level_objects(parts):
         obj("GameManager", comps=[game_manager]),
         obj("SpawnManager", comps=[spawn]),
         obj("Localise", comps=[localise]),
-        obj("ColorManager"),
         confetti("CameraWinFx", (0, 18, -8)),
         confetti("DistanceFX", (0, 6, 14)),
     ]
@@ -415,75 +414,105 @@ def world():
 
 
 # ------------------------------------------------------------------ level templates of world 1
-
-BUILDING_COLORS = ["CityCoral", "CityTeal", "CitySun", "CityLilac", "CityMint", "CityCream"]
-
-
-def building(name, x, z, floors, color, w=6, d=6):
-    """A block of flats: a stack of floors with a roof slab; criminals can stand on top."""
-    parts = []
-    for f in range(floors):
-        parts.append(obj("Floor%d" % f, pos=(0, 1.5 + f * 3, 0), scale=(w, 3, d),
-                         comps=[mesh("box", color if f % 2 == 0 else "CityWall"), comp("BoxCollider")]))
-    parts.append(obj("Roof", pos=(0, floors * 3 + 0.2, 0), scale=(w + 0.4, 0.4, d + 0.4),
-                     comps=[mesh("box", "CityRoof"), comp("BoxCollider")]))
-    return obj(name, pos=(x, 0, z), children=parts), floors * 3 + 0.4
+#
+# Every criminal stands inside the aim rectangle (world x -16 to 25, z -8 to 33; see
+# features/aiming.py), on the street or on a roof, so each level can be won with its rockets.
+# Buildings are the breakable sections of features/colours.py; TNT, fences and props come from
+# features/targets.py and features/colours.py.
 
 
-CRIMINAL_LOOKS = ["CriminalSuit", "CriminalRed"]
+def feature(name):
+    return sys.modules.get("features." + name)
 
 
-def criminal(i, x, y, z, facing=180):
-    return obj("Criminal%d" % i, template="Criminal", pos=(x, y, z), rot=(0, facing, 0))
+def section_building(name, x, z, floors, paint, block_beside=False):
+    return feature("colours").section_building(name, x, z, floors, paint, block_beside)
 
 
-def stage(n, buildings, street, roof_men, far=None):
-    children, men = [], []
+def man(kind, i, x, y, z, facing=180):
+    return obj("%s%d" % (kind, i), template=kind, pos=(x, y, z), rot=(0, facing, 0))
+
+
+def thing(template, i, x, z, facing=0):
+    return obj("%s%d" % (template, i), template=template, pos=(x, 0, z), rot=(0, facing, 0))
+
+
+# Per stage: buildings (x, z, floors, paint, annex), criminals on the street (kind, x, z),
+# criminals on roofs (kind, building index), and props (template, x, z, facing).
+STAGES = {
+    # A blast reaches 12 units at first, so criminals stand in groups about 20 apart: a level
+    # takes a few well-placed rockets, and a poor shot still leaves some to spare.
+    1: dict(buildings=[(4, 24, 2, "Coral", False)],
+            street=[("Criminal", -12, 0), ("Criminal", 20, 2)], roofs=[("Criminal", 0)],
+            props=[("BreakableCrate", -6, 12, 0), ("BreakableLamp", 12, 10, 0)]),
+    2: dict(buildings=[(-8, 26, 2, "Teal", False), (18, 22, 3, "Sun", False)],
+            street=[("Criminal", -12, -2), ("CriminalThug", 20, 0)], roofs=[("Criminal", 0), ("Criminal", 1)],
+            props=[("TNTCrate", 22, 4, 0), ("Fence", 4, 8, 0)]),
+    3: dict(buildings=[(-8, 26, 3, "Lilac", False), (18, 14, 2, "Mint", True)],
+            street=[("Criminal", -13, -3), ("CriminalRunner", 4, 6), ("CriminalThug", 22, -4)],
+            roofs=[("Criminal", 0), ("CriminalThug", 1)],
+            props=[("TNTCrate", -13, 2, 0), ("Fence", 8, 14, 0), ("BreakableLamp", 4, -4, 0)]),
+    5: dict(buildings=[(-10, 12, 2, "Cream", False), (6, 28, 4, "Coral", False), (20, 10, 2, "Teal", True)],
+            street=[("CriminalThug", -13, -4), ("Criminal", 4, 4), ("CriminalRunner", 22, -5)],
+            roofs=[("Criminal", 0), ("CriminalBoss", 1), ("Criminal", 2)],
+            props=[("TNTCrate", 8, 18, 0), ("Fence", -4, 20, 0), ("BreakableCrate", 14, 0, 0)]),
+    6: dict(buildings=[(-10, 12, 3, "Sun", False), (6, 28, 4, "Lilac", True), (20, 14, 3, "Mint", False)],
+            street=[("Criminal", -14, -4), ("CriminalThug", 2, 2), ("CriminalRunner", 12, 24),
+                    ("Criminal", 23, -4)],
+            roofs=[("CriminalThug", 0), ("Criminal", 1), ("CriminalBoss", 2)],
+            props=[("TNTCrate", -4, 22, 0), ("Fence", 8, 10, 0), ("Fence", 16, 2, 90),
+                   ("BreakableLamp", 2, -6, 0)]),
+}
+
+
+def stage(n, spec):
+    children = []
     tops = []
-    for i, (x, z, floors) in enumerate(buildings):
-        b, top = building("Building%d" % i, x, z, floors, BUILDING_COLORS[(n + i) % len(BUILDING_COLORS)])
-        children.append(b)
-        tops.append((x, top, z))
+    for i, (x, z, floors, paint, annex) in enumerate(spec["buildings"]):
+        children.append(section_building("Building%d" % i, x, z, floors, paint, annex))
+        tops.append((x, 3.0 * floors, z))
     k = 0
-    for (x, z) in street:
-        men.append(criminal(k, x, 0, z))
+    for kind, x, z in spec["street"]:
+        children.append(man(kind, k, x, 0, z))
         k += 1
-    for bi in roof_men:
-        x, top, z = tops[bi]
-        men.append(criminal(k, x, top, z))
+    for kind, b in spec["roofs"]:
+        x, y, z = tops[b]
+        children.append(man(kind, k, x, y, z))
         k += 1
-    if far:
-        # Out of the rockets' reach: the bonus stage ends when its rockets are spent, not by a
-        # win on its first frame.
-        men.append(obj("Lookout", template="Criminal", pos=far, rot=(0, 180, 0)))
-    return obj("World1Stage%d" % n, children=children + men)
+    for i, (template, x, z, facing) in enumerate(spec["props"]):
+        children.append(thing(template, i, x, z, facing))
+    return obj("World1Stage%d" % n, children=children)
 
 
-def criminal_template():
-    # The figure with the two colliders the aim probe counts, tagged as a living target.
-    write_json("templates/Criminal.json", {
-        "template": "Figure", "name": "Criminal", "tag": "Criminal",
-        "components": [
-            comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0]),
-            comp("SphereCollider", radius=0.25, center=[0, 1.62, 0]),
-        ]})
+def bonus_stage():
+    # Cars to wreck on a street across the middle of the view, and a lookout far off whom no
+    # rocket reaches: the stage ends when its three rockets are spent, never on its first frame.
+    return obj("World1Stage4", children=[
+        obj("Street", template="CarStreet", pos=(4, 0, 8)),
+        section_building("Building0", -8, 24, 2, "Mint"),
+        section_building("Building1", 14, 26, 3, "Coral"),
+        obj("Lookout", template="Criminal", pos=(60, 0, 120), rot=(0, 180, 0)),
+    ])
+
+
+def final_stage():
+    # The world's last stage: its landmark stands among the blocks.
+    spec = dict(buildings=[(-10, 10, 3, "Teal", False), (20, 8, 3, "Sun", True), (16, 30, 4, "Lilac", False)],
+                street=[("Criminal", -14, -4), ("CriminalThug", 4, -2), ("CriminalRunner", -12, 28),
+                        ("CriminalThug", 23, -5)],
+                roofs=[("Criminal", 0), ("CriminalBoss", 1), ("Criminal", 2)],
+                props=[("TNTCrate", 10, 18, 0), ("Fence", -4, 16, 0), ("BreakableCrate", 2, 6, 0)])
+    s = stage(7, spec)
+    s["children"].append(obj("Landmark", template="SectionLandmark", pos=(0, 0, 24)))
+    s["children"].append(man("CriminalBoss", 9, 0, 0, 18))
+    return s
 
 
 def level_templates():
-    layouts = {
-        1: ([(4, 12, 3)], [(-2, 2), (10, 2)], [0]),
-        2: ([(0, 12, 3), (12, 18, 4)], [(-4, 0), (6, 2)], [0, 1]),
-        3: ([(-2, 16, 4), (12, 8, 2)], [(-6, 2), (4, 0), (16, -2)], [0, 1]),
-        5: ([(-4, 14, 3), (8, 20, 5), (16, 6, 2)], [(-8, 0), (2, 2), (12, -4)], [0, 1, 2]),
-        6: ([(-6, 10, 4), (6, 18, 5), (18, 10, 3)], [(-2, 0), (8, 0), (14, -6), (-10, 4)], [0, 1, 2]),
-        7: ([(-6, 20, 6), (6, 10, 3), (18, 18, 4), (10, 30, 5)], [(-10, 2), (0, 0), (12, -4), (20, 2)],
-            [0, 1, 2, 3]),
-    }
-    for n, (b, street, roofs) in layouts.items():
-        write_json("templates/World1Stage%d.json" % n, stage(n, b, street, roofs))
-    # The bonus stage: a car street to clear with three rockets, and a lookout far away.
-    write_json("templates/World1Stage4.json",
-               stage(4, [(-4, 16, 2), (12, 16, 2)], [], [], far=(60, 0, 120)))
+    for n, spec in STAGES.items():
+        write_json("templates/World1Stage%d.json" % n, stage(n, spec))
+    write_json("templates/World1Stage4.json", bonus_stage())
+    write_json("templates/World1Stage7.json", final_stage())
 
 
 # ------------------------------------------------------------------ scenes
@@ -515,7 +544,6 @@ if __name__ == "__main__":
     materials()
     sprites()
     animations()
-    criminal_template()
-    level_templates()
     main_mode()
+    level_templates()
     boot()

@@ -240,5 +240,4 @@ def extend(parts):
     car_templates()
     parts["bottom_panel"].append(upgrade_panel())
     parts["level"].append(shop_controller())
-    # The east-west road of world 1's map, in front of every stage.
-    parts["world"].append(obj("CarSpawners", children=lanes("CarSpawner", -16, 76, "CarRed", "CarBlue")))
+    # Cars drive only where a level places a CarStreet (the bonus stages), so that they can be aimed at.
