@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
   w.screenshotFile = o.screenshotFile;
   w.screenshotAfter = static_cast<float>(o.screenshotAfter);
   w.recordFile = o.recordFile;
+  w.inputFile = o.inputFile;
   return rc::RunWindow(engine, w);
 #else
   std::cerr << "error: this build has no window front end\n";
