@@ -19,7 +19,7 @@ MAP = "World1Map"
 
 # The lap of content/anims/BlockLoop.json: 24 x 24 from its parent's origin, heading +Z first.
 LAP = 24.0
-LAP_ORIGIN = (-12, 0, 46)       # behind the stage blocks, in full view of the play camera
+LAP_ORIGIN = (-6, 0, 40)        # behind the stage blocks, clear of the main road, in the play view
 CAR_VARIANTS = ["Red", "Blue", "Taxi", "Van"]
 
 
@@ -161,7 +161,7 @@ def car_lap():
 def scenery_objects():
     return [
         obj("SceneryWindmill", template="Windmill", pos=(-26, 0, 46)),
-        obj("SceneryWallFan", template="WallFan", pos=(22, 2.2, 48)),
+        obj("SceneryWallFan", template="WallFan", pos=(25, 2.2, 50)),
         obj("SceneryWindGauge", template="WindGauge", pos=(-22, 0, 30)),
         obj("SceneryGlobe", template="Globe", pos=(26, 0, 60)),
         obj("SceneryBillboardCoin", template="BillboardCoin", pos=(-20, 0, 6)),
