@@ -12,7 +12,7 @@ Writes templates/Rocket.json, templates/RocketBurst.json and materials/rockets.j
 
 The aim rectangle is local x and z from 0 to 2.584 (the aim control's far edges). AimArea is
 scaled by AIM_SCALE so that this covers the streets of the world-1 stages; one unit of marker
-movement per 250 pixels of finger travel is therefore AIM_SCALE world units.
+movement per 250 pixels of finger travel is therefore AIM_SCALE world units along each axis.
 """
 
 import math
@@ -29,8 +29,10 @@ CAMERA = "Main Camera"
 CAMERA_POS = (0, 32, -34)
 CAMERA_ROT = (44, 0, 0)
 
-AIM_SCALE = 16.0
-AIM_ORIGIN = (-16, 0, -8)       # world x from -16 to 25.3, z from -8 to 33.3
+# Across, the area stays inside the zoomed-in view (a blast still reaches 12 units past its edge);
+# in depth it runs from the near street to the far side of the stages.
+AIM_SCALE = (10.0, 16.0, 16.0)
+AIM_ORIGIN = (-12, 0, -8)       # world x from -12 to 13.8, z from -8 to 33.3
 # The near edges sit on AimArea's origin rather than the aim control's default 21 pixels in: the
 # first press then lands on the corner with nothing of the finger's travel eaten by the clamp, so
 # the marker follows the finger from the very first pixel.
@@ -54,8 +56,8 @@ def materials():
         "RocketFlame": {"shader": "unlit", "color": "#FFB52E"},
         "RocketFlameCore": {"shader": "unlit", "color": "#FFF4C2"},
         "RocketGlow": {"shader": "unlit", "color": "#FFD84A66"},
-        "ProbeShell": {"shader": "unlit", "color": "#FFFFFF40"},
-        "CrossHairRed": {"shader": "unlit", "color": "#FF3B30"},
+        "ProbeShell": {"shader": "unlit", "color": "#FF6A3D3A"},
+        "CrossHairRed": {"shader": "unlit", "color": "#F01E1E"},
         "CrossHairWhite": {"shader": "unlit", "color": "#FFFFFF"},
     }
     write_json("materials/rockets.json", m)
@@ -212,14 +214,15 @@ def main_camera():
 
 
 def aim_area():
-    split = 4.0 / AIM_SCALE  # the three-way shot lands four world units either side of the aim
-    return obj("AimArea", pos=AIM_ORIGIN, scale=(AIM_SCALE, AIM_SCALE, AIM_SCALE), children=[
+    sx, sy, _ = AIM_SCALE
+    split = 4.0 / sx  # the three-way shot lands four world units either side of the aim
+    return obj("AimArea", pos=AIM_ORIGIN, scale=AIM_SCALE, children=[
         obj("Aimer", layer=IGNORE_RAY, children=[
             obj("TargetCurrentPos", layer=IGNORE_RAY),
             obj("SplitPos1", layer=IGNORE_RAY, pos=(-split, 0, 0)),
             obj("SplitPos2", layer=IGNORE_RAY, pos=(split, 0, 0)),
             # High above the tallest roof, looking straight down.
-            obj("AimRay", layer=IGNORE_RAY, pos=(0, 50 / AIM_SCALE, 0), rot=(90, 0, 0),
+            obj("AimRay", layer=IGNORE_RAY, pos=(0, 50 / sy, 0), rot=(90, 0, 0),
                 comps=[comp("FinalAimChecker", RayBall="ProbeBall")]),
         ]),
     ])
@@ -227,11 +230,11 @@ def aim_area():
 
 def cross_hair():
     bars = []
-    for i, (x, z, sx, sz) in enumerate([(1.0, 0, 0.9, 0.22), (-1.0, 0, 0.9, 0.22),
-                                         (0, 1.0, 0.22, 0.9), (0, -1.0, 0.22, 0.9)]):
+    for i, (x, z, sx, sz) in enumerate([(1.3, 0, 1.3, 0.38), (-1.3, 0, 1.3, 0.38),
+                                         (0, 1.3, 0.38, 1.3), (0, -1.3, 0.38, 1.3)]):
         bars.append(obj("Bar%d" % i, pos=(x, 0, z), scale=(sx, 0.04, sz),
                         comps=[mesh("box", "CrossHairRed", shadows=False)]))
-    bars.append(obj("Dot", scale=(0.28, 0.04, 0.28), comps=[mesh("cylinder", "CrossHairWhite", shadows=False)]))
+    bars.append(obj("Dot", scale=(0.4, 0.04, 0.4), comps=[mesh("cylinder", "CrossHairWhite", shadows=False)]))
     return obj("CrossHair", layer=IGNORE_RAY, active=False, pos=(0, 0.12, 0), children=bars)
 
 
