@@ -1,5 +1,6 @@
 // rubblecity: the game in a window, or headless for tests, demos and replays.
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 
 #include "app/autoplay.h"
@@ -57,10 +58,35 @@ int RunAutoplay(const Options& o) {
   ApplySettings(engine, run);
   if (!engine.LoadSceneNow(o.scene.empty() ? "Boot" : o.scene)) return 1;
   rc::app::Autoplay bot(engine, o.autoplay, std::cout);
+  // With --record the bot's touches are written in the input format, so that its play can be
+  // watched in a window or replayed for a screenshot.
+  std::ofstream record;
+  if (!o.recordFile.empty()) {
+    record.open(o.recordFile);
+    if (!record) {
+      std::cerr << "error: " << o.recordFile << ": cannot be written\n";
+      return 2;
+    }
+    record << "# autoplay, seed " << o.seed << "\n";
+  }
+  rc::InputFeed last;
   // Generous: a level is given up by the bot itself long before this.
   const uint64_t frameBudget = static_cast<uint64_t>(o.autoplay) * 300 * 60 + 600;
   while (!bot.Finished() && !engine.QuitRequested() && engine.FrameCount() < frameBudget) {
     bot.BeforeFrame();
+    if (record.is_open()) {
+      const rc::InputFeed& now = engine.Feed();
+      rc::InputEvent e;
+      e.frame = engine.FrameCount();
+      e.pos = now.pointer;
+      bool changed = true;
+      if (now.pointerHeld && !last.pointerHeld) e.kind = rc::InputEvent::Kind::Down;
+      else if (!now.pointerHeld && last.pointerHeld) e.kind = rc::InputEvent::Kind::Up;
+      else if (now.pointerHeld && now.pointer != last.pointer) e.kind = rc::InputEvent::Kind::Move;
+      else changed = false;
+      if (changed) record << rc::InputScript::Format(e) << "\n";
+      last = now;
+    }
     engine.Frame(kFrameSeconds);
   }
   if (!bot.Finished()) std::cout << "autoplay: " << bot.Won() << " won, " << bot.Lost() << " lost (ran out of time)\n";

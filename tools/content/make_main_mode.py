@@ -260,7 +260,8 @@ def level_canvas(parts):
         image("Icon1", rect((1, 0.5), (200, 200), (-110, 0)), sprite="WorldPicture0", raycast=False),
     ])
 
-    bottom = ui("BottomPanel", rect(stretch=((0, 0), (1, 0)), size=(0, 300), pivot=(0.5, 0)),
+    # Above the banner advert, which takes the bottom 150 reference pixels.
+    bottom = ui("BottomPanel", rect(stretch=((0, 0), (1, 0)), size=(0, 300), pivot=(0.5, 0), pos=(0, 150)),
                 comp("CanvasGroup"), animator("LeaveDown", enabled=False), children=[
         image("Shade", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), sprite="StripDark", raycast=False),
         label("SurvivalTitleText", rect((0.5, 0.5), (800, 200), (0, 0)), "SURVIVAL\nMODE", size=56,
@@ -280,14 +281,14 @@ def level_canvas(parts):
            animator("LeaveUp", enabled=False), children=[
             image("Art", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), sprite="Localised_GameTitle_Latin",
                   raycast=False)]),
-        label("LevelText2", rect((0.5, 0.5), (800, 140), (0, 130)), "Level 1", size=96,
+        label("LevelText2", rect((0.5, 0.5), (800, 140), (0, 150)), "Level 1", size=96,
               extra=[comp("GetSize", Regular=96, SmallSize=80, SmallSize2=80)]),
-        ui("Rotator", rect((0.5, 0.5), (220, 220), (0, -180)), comp("CanvasGroup"),
+        ui("Rotator", rect((0.5, 0.5), (220, 220), (0, -60)), comp("CanvasGroup"),
            animator("FadeOut", enabled=False), children=[
             ui("Spinner", rect((0.5, 0.5), (220, 220)), animator("DragHint"), children=[
                 image("Ring", rect((0.5, 0.5), (220, 220)), sprite="HintRing", raycast=False),
                 image("Dot", rect((0.5, 0.5), (70, 70)), sprite="StageDot", raycast=False, color="#FFD23F")])]),
-        image("TapToPlay", rect((0.5, 0.5), (860, 150), (0, -440)), sprite="Localised_TapToPlay_en",
+        image("TapToPlay", rect((0.5, 0.5), (860, 150), (0, -250)), sprite="Localised_TapToPlay_en",
               raycast=False, extra=[animator("Pulse")]),
         image("BonusMessage", rect((0.5, 0.5), (820, 200), (0, 520)), sprite="Localised_Bonus_en",
               raycast=False, active=False, extra=[animator("Pulse")]),
@@ -340,17 +341,18 @@ def level_objects(parts):
     spawn = comp("SpawnManager", NextWorldSprites=next_world, WorldMaps=world_maps, SkyClinder="SkyCylinder",
                  **{"World%dLevels" % w: levels for w in range(1, 9)})
 
-    def confetti(name, pos):
+    # Streamers of the win: they fade out as they fall rather than settling on the city.
+    def confetti(name, pos, start, end):
         return obj(name, active=False, pos=pos, comps=[comp(
-            "ParticleSystem", burstCount=160, lifetime=2.4, speed=9, upwardSpeed=7, size=0.45, endSize=0.35,
-            startColor="#FFD23F", endColor="#FF5AA8", gravity=6, drag=0.6, playOnAwake=True)])
+            "ParticleSystem", burstCount=90, lifetime=2.2, speed=8, upwardSpeed=8, size=0.7, endSize=0.4,
+            startColor=start, endColor=end, gravity=6, drag=0.8, playOnAwake=True)])
 
     return parts["level"] + [
         obj("GameManager", comps=[game_manager]),
         obj("SpawnManager", comps=[spawn]),
         obj("Localise", comps=[localise]),
-        confetti("CameraWinFx", (0, 18, -8)),
-        confetti("DistanceFX", (0, 6, 14)),
+        confetti("CameraWinFx", (0, 18, -8), "#FFD23F", "#FFFFFF00"),
+        confetti("DistanceFX", (0, 6, 14), "#7BE35A", "#47A8FF00"),
     ]
 
 
