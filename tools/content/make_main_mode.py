@@ -136,7 +136,7 @@ def animations():
         {"path": "", "property": "CanvasGroup.alpha", "keys": [[0, 1], [0.45, 0]]},
     ])
     leave_down = clip(0.4, [
-        {"path": "", "property": "localPosition.y", "interp": "smooth", "keys": [[0, 0], [0.4, -520]]},
+        {"path": "", "property": "localPosition.y", "interp": "smooth", "keys": [[0, 0], [0.4, -760]]},
         {"path": "", "property": "CanvasGroup.alpha", "keys": [[0, 1], [0.4, 0]]},
     ])
     fade_out = clip(0.3, [{"path": "", "property": "CanvasGroup.alpha", "keys": [[0, 1], [0.3, 0]]}])
