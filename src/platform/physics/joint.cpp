@@ -155,6 +155,11 @@ constexpr float kProjectionSlack = 0.01f;
 // Passes run along the chain, so the gap at a hand reaches the pelvis only after several; a
 // light pelvis kicked out of a heavy figure needed 32.
 constexpr int kProjectionPasses = 32;
+// A body lying on something fixed takes this share of its usual part of a projection move. At
+// 0 the 1 kg pelvis case stretched to 0.2 m gaps; at 1 it was pressed 0.5 m into the ground;
+// 0.3 kept the gap at 0.03 m and the deepest dip at 0.28 m (a 20 m/s landing on its own dips
+// 0.1 m).
+constexpr float kPinnedShare = 0.3f;
 // Limits give a little, so that a limb driven into its stop does not rattle the chain.
 constexpr float kHingeSoftness = 0.9f;
 constexpr float kLimitBias = 0.3f;
@@ -350,6 +355,27 @@ void PhysicsModule::ProjectJoints() {
   // finger's width apart, which it would close over several steps while the limbs visibly
   // stretch. Moving the bodies back together, lighter ones more, closes the gap at once and
   // leaves the velocities alone.
+  bool any = false;
+  for (JointRec* j : joints_) {
+    if (!j->constraint || (!j->own->rb->isActive() && (!j->other || !j->other->rb->isActive()))) continue;
+    j->own->pinned = false;
+    if (j->other) j->other->pinned = false;
+    any = true;
+  }
+  if (!any) return;
+  // Projection knows nothing of contacts: a light pelvis pulled towards a heavy chest lying on
+  // the ground would be dragged into the ground. Bodies touching something fixed take a smaller
+  // share of the move.
+  for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0) continue;
+    const btCollisionObject* o[2] = {m->getBody0(), m->getBody1()};
+    for (int k = 0; k < 2; ++k) {
+      if (!(o[k]->getUserIndex() & kBody) || !(o[1 - k]->getUserIndex() & kStaticLike)) continue;
+      auto* b = static_cast<BodyRec*>(o[k]->getUserPointer());
+      if (!b->joints.empty()) b->pinned = true;
+    }
+  }
   for (int pass = 0; pass < kProjectionPasses; ++pass) {
     bool moved = false;
     for (JointRec* j : joints_) {
@@ -363,6 +389,8 @@ void PhysicsModule::ProjectJoints() {
       float len = gap.length();
       if (len <= kProjectionSlack) continue;
       float wa = a.getInvMass(), wb = b ? b->getInvMass() : 0;
+      bool pinnedOwn = j->own->pinned, pinnedOther = j->other && j->other->pinned;
+      if (pinnedOwn != pinnedOther) (pinnedOwn ? wa : wb) *= kPinnedShare;
       if (wa + wb <= 0) continue;
       btVector3 fix = gap * ((len - kProjectionSlack) / len / (wa + wb));
       if (wa > 0) a.getWorldTransform().setOrigin(a.getWorldTransform().getOrigin() + fix * wa);

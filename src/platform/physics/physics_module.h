@@ -65,6 +65,7 @@ struct BodyRec {
   int layer = -1;
   bool directShape = false;  // the one solid's own shape is the body's shape (no compound)
   std::vector<JointRec*> joints;  // joints whose Bullet constraint holds this body now
+  bool pinned = false;  // touching something fixed, this step (joint projection)
   int group = 0;  // bodies joined without collision share a non-zero group (kept in userIndex2)
 };
 

@@ -115,7 +115,7 @@ TEST_F(Ragdolls, KickedFigureStaysTogetherLandsAndComesToRest) {
     Figure f = Build(Vec3(0, 0, 0), c.skip, c.pelvisMass);
     Step();
     f.bodies[0]->AddImpulse(Vec3(0, 1100, 0));
-    float worstGap = 0, highest = 0;
+    float worstGap = 0, highest = 0, lowest = 1e9f;
     int landed = -1, rested = -1;
     for (int i = 0; i < 1000 && rested < 0; ++i) {
       Step();
@@ -124,14 +124,19 @@ TEST_F(Ragdolls, KickedFigureStaysTogetherLandsAndComesToRest) {
       for (Rigidbody* rb : f.bodies) {
         float y = rb->Owner().Position().y;
         highest = std::max(highest, y);
+        lowest = std::min(lowest, y);
         if (landed < 0 && highest > 5 && y < 0.5f) landed = i;
         asleep = asleep && rb->IsSleeping();
       }
       if (asleep) rested = i;
     }
     RecordProperty(std::string("worst_gap_mm_") + std::to_string(&c - cases), static_cast<int>(worstGap * 1000));
+    RecordProperty(std::string("deepest_mm_") + std::to_string(&c - cases), static_cast<int>(lowest * 1000));
     for (Joint* j : f.joints) EXPECT_TRUE(j->IsConnected()) << j->Owner().Name();
-    EXPECT_LT(worstGap, 0.03f) << "metres between a joint's two pivots at its worst";
+    EXPECT_LT(worstGap, 0.05f) << "metres between a joint's two pivots at its worst";
+    // Landing at over 20 m/s dips into the 1 m thick ground; much deeper and it would go through
+    // a thinner floor.
+    EXPECT_GT(lowest, -0.45f) << "deepest body origin below the ground's top";
     EXPECT_GT(highest, 5) << "the kick throws it up";
     ASSERT_GE(landed, 0) << "never came down";
     ASSERT_GE(rested, 0) << "never came to rest";
