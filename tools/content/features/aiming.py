@@ -29,10 +29,10 @@ CAMERA = "Main Camera"
 CAMERA_POS = (0, 32, -34)
 CAMERA_ROT = (44, 0, 0)
 
-# Across, the area stays inside the zoomed-in view (a blast still reaches 12 units past its edge);
-# in depth it runs from the near street to the far side of the stages.
-AIM_SCALE = (10.0, 16.0, 16.0)
-AIM_ORIGIN = (-12, 0, -8)       # world x from -12 to 13.8, z from -8 to 33.3
+# The area stays inside the zoomed-in view and below the top panel, so the marker is always in
+# sight while aiming; a blast still reaches 12 units past its edges, over the whole stage.
+AIM_SCALE = (8.0, 11.6, 11.6)
+AIM_ORIGIN = (-10, 0, -8)       # world x from -10 to 10.7, z from -8 to 22
 # The near edges sit on AimArea's origin rather than the aim control's default 21 pixels in: the
 # first press then lands on the corner with nothing of the finger's travel eaten by the clamp, so
 # the marker follows the finger from the very first pixel.
