@@ -310,10 +310,11 @@ TEST_F(UpgradeShopTest, AVideoClosedEarlyGrantsNothingAndTheShopKeepsWaiting) {
 TEST_F(UpgradeShopTest, CapsStopTheEffectButNotTheSale) {
   // Enough coins that every press is paid; the counters are put back so no step goes free.
   OpenWithCoins(1e9f);
-  auto buy = [&](int times, void (UpGradeManager::*method)(), std::string_view counter) {
+  UpGradeManager* upgrades = shop;
+  auto buy = [upgrades](int times, void (UpGradeManager::*method)(), std::string_view counter) {
     for (int i = 0; i < times; ++i) {
       Prefs::SetInt(counter, 0);
-      (shop->*method)();
+      (upgrades->*method)();
     }
   };
   buy(35, &UpGradeManager::BuySpeedUpgrade, Keys::SpeedRVCount);
