@@ -301,9 +301,10 @@ void PhysicsModule::ApplyJointLimits(JointRec& j) {
   btTypedConstraint& t = *j.constraint;
   float force = c.BreakForce();
   bool breakable = std::isfinite(force);
-  bool wasBreakable = std::isfinite(t.getBreakingImpulseThreshold());
+  // Bullet breaks a joint on the impulse of one row in one step.
   t.setBreakingImpulseThreshold(breakable ? force * Engine::kFixedStep : SIMD_INFINITY);
-  if (j.constraint && breakable != wasBreakable) breakableJoints_ += breakable ? 1 : -1;
+  if (breakable != j.breakable) breakableJoints_ += breakable ? 1 : -1;
+  j.breakable = breakable;
   if (c.JointKind() == Joint::Kind::Hinge) {
     auto& h = static_cast<btHingeConstraint&>(t);
     auto& hc = static_cast<HingeJoint&>(c);
@@ -322,7 +323,8 @@ void PhysicsModule::ApplyJointLimits(JointRec& j) {
 void PhysicsModule::DropConstraint(JointRec& j) {
   if (!j.constraint) return;
   world_->removeConstraint(j.constraint.get());
-  if (std::isfinite(j.constraint->getBreakingImpulseThreshold())) --breakableJoints_;
+  if (j.breakable) --breakableJoints_;
+  j.breakable = false;
   for (BodyRec* b : {j.own, j.other}) {
     if (!b) continue;
     b->joints.erase(std::remove(b->joints.begin(), b->joints.end(), &j), b->joints.end());

@@ -79,6 +79,7 @@ struct JointRec {
   bool restKnown = false;
   btTransform frameOwn = btTransform::getIdentity();
   btTransform frameOther = btTransform::getIdentity();
+  bool breakable = false;  // a finite break force is set on the constraint
   int slot = -1;  // index in PhysicsModule::joints_
 };
 
