@@ -417,8 +417,9 @@ def world():
 
 # ------------------------------------------------------------------ level templates of world 1
 #
-# Every criminal stands inside the aim rectangle (world x -16 to 25, z -8 to 33; see
+# Every criminal stands inside the aim rectangle (world x -10 to 10.7, z -8 to 22; see
 # features/aiming.py), on the street or on a roof, so each level can be won with its rockets.
+# A TNT crate throws everything within 25 units, most of the rectangle, so it is a rare treat.
 # Buildings are the breakable sections of features/colours.py; TNT, fences and props come from
 # features/targets.py and features/colours.py.
 
@@ -442,28 +443,28 @@ def thing(template, i, x, z, facing=0):
 # Per stage: buildings (x, z, floors, paint, annex), criminals on the street (kind, x, z),
 # criminals on roofs (kind, building index), and props (template, x, z, facing).
 STAGES = {
-    # A blast reaches 12 units at first, so criminals stand in groups about 20 apart: a level
-    # takes a few well-placed rockets, and a poor shot still leaves some to spare.
-    1: dict(buildings=[(4, 24, 2, "Coral", False)],
-            street=[("Criminal", -12, 0), ("Criminal", 20, 2)], roofs=[("Criminal", 0)],
-            props=[("BreakableCrate", -6, 12, 0), ("BreakableLamp", 12, 10, 0)]),
-    2: dict(buildings=[(-8, 26, 2, "Teal", False), (18, 22, 3, "Sun", False)],
-            street=[("Criminal", -12, -2), ("CriminalThug", 20, 0)], roofs=[("Criminal", 0), ("Criminal", 1)],
-            props=[("TNTCrate", 22, 4, 0), ("Fence", 4, 8, 0)]),
-    3: dict(buildings=[(-8, 26, 3, "Lilac", False), (18, 14, 2, "Mint", True)],
-            street=[("Criminal", -13, -3), ("CriminalRunner", 4, 6), ("CriminalThug", 22, -4)],
+    # A blast reaches 12 units at first, so criminals stand in groups at the corners of the aim
+    # rectangle, about 18 to 26 apart: a level takes a few well-placed rockets, and a poor shot
+    # still leaves some to spare.
+    1: dict(buildings=[(5, 18, 2, "Coral", False)],
+            street=[("Criminal", -8, -4), ("Criminal", 8, -4)], roofs=[("Criminal", 0)],
+            props=[("BreakableCrate", -6, 8, 0), ("BreakableLamp", 0, -6, 0)]),
+    2: dict(buildings=[(-6, 18, 2, "Teal", False), (6, 12, 3, "Sun", False)],
+            street=[("Criminal", -8, -5), ("CriminalThug", 9, -4)], roofs=[("Criminal", 0), ("Criminal", 1)],
+            props=[("BreakableCrate", 0, 4, 0), ("Fence", -8, 6, 90)]),
+    3: dict(buildings=[(-6, 19, 3, "Lilac", False), (6, 8, 2, "Mint", True)],
+            street=[("Criminal", -9, -5), ("CriminalRunner", -8, 6), ("CriminalThug", 9, -6)],
             roofs=[("Criminal", 0), ("CriminalThug", 1)],
-            props=[("TNTCrate", -13, 2, 0), ("Fence", 8, 14, 0), ("BreakableLamp", 4, -4, 0)]),
-    5: dict(buildings=[(-10, 12, 2, "Cream", False), (6, 28, 4, "Coral", False), (20, 10, 2, "Teal", True)],
-            street=[("CriminalThug", -13, -4), ("Criminal", 4, 4), ("CriminalRunner", 22, -5)],
+            props=[("BreakableCrate", -2, 12, 0), ("Fence", 1, -2, 0), ("BreakableLamp", 9, 20, 0)]),
+    5: dict(buildings=[(-7, 10, 2, "Cream", False), (3, 20, 4, "Coral", False), (7, 2, 2, "Teal", False)],
+            street=[("CriminalThug", -9, -6), ("Criminal", -8, 21), ("CriminalRunner", 9, -7)],
             roofs=[("Criminal", 0), ("CriminalBoss", 1), ("Criminal", 2)],
-            props=[("TNTCrate", 8, 18, 0), ("Fence", -4, 20, 0), ("BreakableCrate", 14, 0, 0)]),
-    6: dict(buildings=[(-10, 12, 3, "Sun", False), (6, 28, 4, "Lilac", True), (20, 14, 3, "Mint", False)],
-            street=[("Criminal", -14, -4), ("CriminalThug", 2, 2), ("CriminalRunner", 12, 24),
-                    ("Criminal", 23, -4)],
+            props=[("TNTCrate", -9, 17, 0), ("Fence", 9, 12, 90), ("BreakableCrate", -2, 4, 0)]),
+    6: dict(buildings=[(-7, 8, 3, "Sun", False), (0, 20, 4, "Lilac", False), (8, 12, 3, "Mint", False)],
+            street=[("Criminal", -9, -6), ("CriminalThug", 1, -3), ("CriminalRunner", 9, 21),
+                    ("Criminal", 9, -6)],
             roofs=[("CriminalThug", 0), ("Criminal", 1), ("CriminalBoss", 2)],
-            props=[("TNTCrate", -4, 22, 0), ("Fence", 8, 10, 0), ("Fence", 16, 2, 90),
-                   ("BreakableLamp", 2, -6, 0)]),
+            props=[("BreakableCrate", -9, 18, 0), ("Fence", 3, 6, 0), ("BreakableLamp", -3, -7, 0)]),
 }
 
 
@@ -491,22 +492,22 @@ def bonus_stage():
     # rocket reaches: the stage ends when its three rockets are spent, never on its first frame.
     return obj("World1Stage4", children=[
         obj("Street", template="CarStreet", pos=(4, 0, 8)),
-        section_building("Building0", -8, 24, 2, "Mint"),
-        section_building("Building1", 14, 26, 3, "Coral"),
+        section_building("Building0", -6, 22, 2, "Mint"),
+        section_building("Building1", 8, 24, 3, "Coral"),
         obj("Lookout", template="Criminal", pos=(60, 0, 120), rot=(0, 180, 0)),
     ])
 
 
 def final_stage():
     # The world's last stage: its landmark stands among the blocks.
-    spec = dict(buildings=[(-10, 10, 3, "Teal", False), (20, 8, 3, "Sun", True), (16, 30, 4, "Lilac", False)],
-                street=[("Criminal", -14, -4), ("CriminalThug", 4, -2), ("CriminalRunner", -12, 28),
-                        ("CriminalThug", 23, -5)],
+    spec = dict(buildings=[(-7, 6, 3, "Teal", False), (8, 6, 3, "Sun", False), (7, 20, 4, "Lilac", False)],
+                street=[("Criminal", -9, -6), ("CriminalThug", 1, -5), ("CriminalRunner", -9, 21),
+                        ("CriminalThug", 9, -7)],
                 roofs=[("Criminal", 0), ("CriminalBoss", 1), ("Criminal", 2)],
-                props=[("TNTCrate", 10, 18, 0), ("Fence", -4, 16, 0), ("BreakableCrate", 2, 6, 0)])
+                props=[("BreakableLamp", 1, 10, 0), ("Fence", -3, 0, 0), ("BreakableCrate", 3, 14, 0)])
     s = stage(7, spec)
-    s["children"].append(obj("Landmark", template="SectionLandmark", pos=(0, 0, 24)))
-    s["children"].append(man("CriminalBoss", 9, 0, 0, 18))
+    s["children"].append(obj("Landmark", template="SectionLandmark", pos=(-4, 0, 17)))
+    s["children"].append(man("CriminalBoss", 9, -4, 0, 11))
     return s
 
 
