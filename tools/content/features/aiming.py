@@ -29,11 +29,11 @@ CAMERA = "Main Camera"
 CAMERA_POS = (0, 32, -34)
 CAMERA_ROT = (44, 0, 0)
 
-# The area spans the stages' criminals, from the near street corners to the far roofs, so that
-# a blast (12 units) reaches every one of them from inside it. Zoomed in to aim, the camera does not
-# see its outer strips: the far edge sits under the top panel and the side edges off screen.
-AIM_SCALE = (14.3, 13.2, 13.2)
-AIM_ORIGIN = (-14, 0, -6)       # world x from -14 to 23, z from -6 to 28
+# The area stays inside the zoomed-in view and below the top panel, so the marker is always in
+# sight while aiming; a blast still reaches 12 units past its edges. World 1's stages keep their
+# criminals inside it (tools/content/make_main_mode.py).
+AIM_SCALE = (8.0, 11.6, 11.6)
+AIM_ORIGIN = (-10, 0, -8)       # world x from -10 to 10.7, z from -8 to 22
 
 # The near edges sit on AimArea's origin rather than the aim control's default 21 pixels in: the
 # first press then lands on the corner with nothing of the finger's travel eaten by the clamp, so
