@@ -138,7 +138,8 @@ void Engine::ApplyInput() {
   input_.down = input_.held && !wasHeld;
   input_.up = !input_.held && wasHeld;
   input_.pos = feed_.pointer;
-  input_.touches = (input_.held ? 1 : 0) + feed_.extraTouches;
+  // A finger lifting this frame still counts, as a touch screen reports it until the frame after.
+  input_.touches = (input_.held || input_.up ? 1 : 0) + feed_.extraTouches;
   input_.keysDown.clear();
   for (auto& [k, held] : feedKeys_) {
     bool before = false;

@@ -16,7 +16,8 @@ bool PointerHeld();
 bool PointerUp();
 /// Pointer position in screen pixels, origin bottom left, y up.
 Vec2 PointerPosition();
-/// Fingers on the screen; on the desktop the left mouse button counts as one.
+/// Fingers on the screen, the one lifting this frame included; on the desktop the left mouse
+/// button counts as one.
 int TouchCount();
 /// A keyboard key is held ("space", "escape", "a", ...).
 bool KeyHeld(std::string_view name);

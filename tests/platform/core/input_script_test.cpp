@@ -32,12 +32,13 @@ TEST(InputScript, PressHoldAndReleaseGiveOneEdgeEach) {
   ASSERT_TRUE(s.Parse("# a drag\n2 down 100 200\n4 move 150 250\n6 up 150 250\n8 key down space\n", "t", &error)) << error;
   Harness h;
   h.SetScript(s);
-  int downs = 0, ups = 0, heldFrames = 0;
+  int downs = 0, ups = 0, heldFrames = 0, touchFrames = 0;
   for (int f = 0; f < 10; ++f) {
     h.Frame();
     downs += Input::PointerDown();
     ups += Input::PointerUp();
     heldFrames += Input::PointerHeld();
+    touchFrames += Input::TouchCount() > 0;
     if (f == 4) {
       EXPECT_EQ(Input::PointerPosition(), Vec2(150, 250));
     }
@@ -45,6 +46,7 @@ TEST(InputScript, PressHoldAndReleaseGiveOneEdgeEach) {
   EXPECT_EQ(downs, 1);
   EXPECT_EQ(ups, 1);
   EXPECT_EQ(heldFrames, 4);  // frames 2 to 5
+  EXPECT_EQ(touchFrames, 5) << "the lifting finger still counts on its release frame";
   EXPECT_TRUE(Input::KeyHeld("space"));
   EXPECT_EQ(Input::TouchCount(), 0);
 }
