@@ -259,6 +259,102 @@ void BM_Settle(benchmark::State& state) {
   }
 }
 
+// ---------------------------------------------------------------- ragdolls
+
+struct RagdollFigures {
+  double msPerStep = 0;
+  double worstGap = 0;  // metres between a joint's two pivots, over the whole run
+};
+std::map<int, RagdollFigures> g_ragdolls;
+
+// Twelve bones of 1 to 10 kg on ball joints and hinges, nested as a figure's bones are, standing
+// at `at`; returns the pelvis.
+rc::Rigidbody* BuildFigure(rc::Vec3 at, std::vector<rc::Joint*>& joints) {
+  struct Bone {
+    int parent;
+    rc::Vec3 local;
+    float mass, length, radius;
+    bool up, hinge;
+  };
+  static const Bone kBones[] = {
+      {-1, {0, 1.0f, 0}, 10, 0.30f, 0.14f, true, false},  {0, {0, 0.20f, 0}, 6, 0.26f, 0.13f, true, false},
+      {1, {0, 0.24f, 0}, 8, 0.32f, 0.15f, true, false},   {2, {0, 0.34f, 0}, 4, 0.26f, 0.11f, true, false},
+      {2, {-0.22f, 0.26f, 0}, 2, 0.30f, 0.06f, false, false}, {4, {0, -0.30f, 0}, 1, 0.28f, 0.05f, false, true},
+      {2, {0.22f, 0.26f, 0}, 2, 0.30f, 0.06f, false, false},  {6, {0, -0.30f, 0}, 1, 0.28f, 0.05f, false, true},
+      {0, {-0.11f, -0.02f, 0}, 5, 0.44f, 0.08f, false, false}, {8, {0, -0.44f, 0}, 3, 0.44f, 0.07f, false, true},
+      {0, {0.11f, -0.02f, 0}, 5, 0.44f, 0.08f, false, false},  {10, {0, -0.44f, 0}, 3, 0.44f, 0.07f, false, true},
+  };
+  std::vector<rc::GameObject*> objs;
+  std::vector<rc::Rigidbody*> bodies;
+  for (const Bone& b : kBones) {
+    rc::GameObject* o = rc::CreateObject("Bone");
+    if (b.parent >= 0) o->SetParent(objs[b.parent], false);
+    o->SetLocalPosition(b.parent >= 0 ? b.local : at + b.local);
+    o->SetLayer(rc::Layers::Characters);
+    auto* cap = o->AddComponent<rc::CapsuleCollider>();
+    cap->SetRadius(b.radius);
+    cap->SetHeight(b.length);
+    cap->SetCenter(rc::Vec3(0, (b.up ? 0.5f : -0.5f) * b.length, 0));
+    auto* rb = o->AddComponent<rc::Rigidbody>();
+    rb->SetMass(b.mass);
+    rb->SetDrag(0.1f);
+    rb->SetAngularDrag(2);
+    objs.push_back(o);
+    bodies.push_back(rb);
+    if (b.parent < 0) continue;
+    rc::Joint* j;
+    if (b.hinge) {
+      auto* h = o->AddComponent<rc::HingeJoint>();
+      h->SetAxis(rc::Vec3(1, 0, 0));
+      h->SetLimits(-5, 140);
+      j = h;
+    } else {
+      auto* ball = o->AddComponent<rc::BallJoint>();
+      ball->SetAxis(b.up ? rc::Vec3(0, 1, 0) : rc::Vec3(0, -1, 0));
+      ball->SetLimits(40, 40, 20);
+      j = ball;
+    }
+    j->SetConnectedBody(bodies[b.parent]);
+    joints.push_back(j);
+  }
+  return bodies[0];
+}
+
+// N figures side by side, each kicked by 1100 N s at the pelvis as a killed criminal is, then
+// followed for three seconds: up, down and landing. What a step costs while they tumble.
+void BM_Ragdolls(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    RagdollFigures best;
+    best.msPerStep = 1e30;
+    for (int rep = 0; rep < 3; ++rep) {
+      rc::Harness harness;
+      rc::GameObject* ground = rc::CreateObject("Ground");
+      ground->SetPosition(rc::Vec3(0, -0.5f, 0));
+      ground->AddComponent<rc::BoxCollider>()->SetSize(rc::Vec3(400, 1, 400));
+      std::vector<rc::Joint*> joints;
+      std::vector<rc::Rigidbody*> pelvises;
+      for (int i = 0; i < n; ++i) pelvises.push_back(BuildFigure(rc::Vec3((i % 10) * 2.0f, 0, (i / 10) * 2.0f), joints));
+      harness.engine().Frame(kStep);
+      for (rc::Rigidbody* p : pelvises) p->AddImpulse(rc::Vec3(0, 1100, 0));
+      double worst = 0;
+      double t0 = ThreadSeconds();
+      constexpr int kSteps = 150;
+      for (int i = 0; i < kSteps; ++i) {
+        harness.engine().Frame(kStep);
+        for (rc::Joint* j : joints) worst = std::max(worst, static_cast<double>(rc::Distance(j->WorldAnchor(), j->ConnectedWorldAnchor())));
+      }
+      double ms = (ThreadSeconds() - t0) / kSteps * 1e3;
+      best.msPerStep = std::min(best.msPerStep, ms);
+      best.worstGap = std::max(best.worstGap, worst);
+    }
+    g_ragdolls[n] = best;
+    state.counters["ms_per_step"] = best.msPerStep;
+    state.counters["worst_gap_m"] = best.worstGap;
+  }
+}
+
+BENCHMARK(BM_Ragdolls)->Arg(1)->Arg(10)->Arg(40)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Throw)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Settle)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -290,6 +386,9 @@ int main(int argc, char** argv) {
                 g_rawSleep.secondsToSleep, g_engineSleep.secondsToSleep, g_rawSleep.secondsPerSleepingStep * 1e3,
                 g_engineSleep.secondsPerSleepingStep * 1e3);
   }
+  for (auto& [n, r] : g_ragdolls)
+    std::printf("%d kicked ragdolls of 12 bones: %.3f ms/step, worst pivot gap %.3f m\n", n, r.msPerStep,
+                r.worstGap);
   if (any) std::printf("physics overhead vs raw Bullet: %.2f\n", worst);
   else std::printf("physics overhead vs raw Bullet: n/a\n");
   return 0;

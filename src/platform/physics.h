@@ -248,12 +248,22 @@ class CapsuleCollider : public Collider {
 /// "enableCollision" (whether the two bodies still collide; off by default) and "breakForce"
 /// (newtons; Infinity: never breaks).
 ///
-/// The joint's rest pose is the two bodies' placement when it is first made; angle limits count
-/// from there. It holds while both bodies are in the world (active and enabled) and comes back
-/// when a body that left returns, in the rest pose it was made with. Kinematic bodies may be
-/// joined too: a kinematic end holds the other end like a hook. A joint that breaks lets go for
-/// good. Bodies joined, directly or through a chain of joints, with enableCollision off do not
-/// collide with each other at all, so a ragdoll's hand passes through its own thigh.
+/// The joint's rest pose is the two bodies' placement when it is first made (at the first
+/// physics step with both bodies in the world); angle limits count from there. It holds while
+/// both bodies are in the world (active and enabled) and comes back when a body that left
+/// returns, or when the joint itself is switched on again, in the rest pose it was made with.
+/// Giving it a new anchor, axis or other end takes the placement of that moment as a new rest
+/// pose.
+/// Kinematic bodies may be joined too: a kinematic end holds the other end like a hook, and
+/// either end may switch between kinematic and dynamic. A joint that breaks lets go for good.
+/// Bodies joined, directly or through a chain of joints, with enableCollision off never collide
+/// with each other again (for as long as both live), so a ragdoll's hand passes through its own
+/// thigh and a figure whose limbs overlap at the start does not burst apart.
+///
+/// After each step the pivots of joints that drifted apart (a hard kick, a fast landing) are
+/// moved back together, so a kicked figure never visibly stretches; this moves bodies without
+/// regard to contacts, mostly the lighter end. Give a ragdoll's middle (the pelvis) the most
+/// mass: a light middle between heavy parts is pulled about most.
 class Joint : public Component {
  public:
   ~Joint() override;
@@ -313,6 +323,11 @@ class Joint : public Component {
   bool enableCollision_ = false;
   float breakForce_ = std::numeric_limits<float>::infinity();
   bool broken_ = false;
+  // The rest pose: the pivot frame in each body's space (the other's in world space for a joint
+  // to the world). Kept here so that it outlives the joint being switched off.
+  bool restKnown_ = false;
+  Vec3 restOwnOrigin_{0, 0, 0}, restOtherOrigin_{0, 0, 0};
+  Quat restOwnBasis_{1, 0, 0, 0}, restOtherBasis_{1, 0, 0, 0};
   physics_detail::JointRec* rec_ = nullptr;
   PhysicsModule* module_ = nullptr;
 };

@@ -197,6 +197,11 @@ void PhysicsModule::AddJoint(Joint& comp) {
   auto* j = new JointRec;
   j->comp = &comp;
   comp.rec_ = j;
+  if (comp.restKnown_) {
+    j->frameOwn = btTransform(ToBt(comp.restOwnBasis_), ToBt(comp.restOwnOrigin_));
+    j->frameOther = btTransform(ToBt(comp.restOtherBasis_), ToBt(comp.restOtherOrigin_));
+    j->restKnown = true;
+  }
   j->slot = static_cast<int>(joints_.size());
   joints_.push_back(j);
   jointsDirty_ = true;
@@ -219,6 +224,7 @@ void PhysicsModule::JointReshaped(Joint& comp) {
   if (!j) return;
   DropConstraint(*j);
   j->restKnown = false;
+  comp.restKnown_ = false;
   jointsDirty_ = true;
 }
 
@@ -276,6 +282,11 @@ void PhysicsModule::BuildConstraint(JointRec& j, BodyRec* own, BodyRec* other) {
     btTransform world = ownWorld * frame;
     j.frameOther = other ? other->rb->getWorldTransform().inverse() * world : world;
     j.restKnown = true;
+    c.restKnown_ = true;
+    c.restOwnOrigin_ = FromBt(j.frameOwn.getOrigin());
+    c.restOwnBasis_ = FromBt(j.frameOwn.getRotation());
+    c.restOtherOrigin_ = FromBt(j.frameOther.getOrigin());
+    c.restOtherBasis_ = FromBt(j.frameOther.getRotation());
   }
   btRigidBody& a = *own->rb;
   btRigidBody& b = other ? *other->rb : btTypedConstraint::getFixedBody();

@@ -74,8 +74,7 @@ struct JointRec {
   std::unique_ptr<btTypedConstraint> constraint;
   BodyRec* own = nullptr;    // the bodies the constraint was built on
   BodyRec* other = nullptr;  // nullptr: the world
-  // The rest pose: the pivot frame in each body's space (the other's in world space for a
-  // joint to the world), fixed when the joint is first made so that it comes back the same.
+  // The rest pose, as Joint keeps it, in Bullet's terms.
   bool restKnown = false;
   btTransform frameOwn = btTransform::getIdentity();
   btTransform frameOther = btTransform::getIdentity();

@@ -96,5 +96,26 @@ TEST_F(Hinges, LimitsChangedOnALiveJointKeepTheRestPose) {
   EXPECT_NEAR(Distance(hinge->WorldAnchor(), kPivot), 0, 0.02f);
 }
 
+TEST_F(Hinges, JointSwitchedOffAndOnComesBackInItsOwnRestPose) {
+  HingeJoint* hinge = Pendulum("Bob", kPivot);
+  hinge->SetLimits(-20, 20);
+  auto* rb = hinge->Owner().GetComponent<Rigidbody>();
+  rb->SetDrag(3);
+  Step(100);
+  ASSERT_NEAR(hinge->Angle(), -20, 3);
+  hinge->SetEnabled(false);
+  Step(10);  // falling free, turning as it likes
+  EXPECT_FALSE(hinge->IsConnected());
+  rb->SetAngularVelocity(Vec3(0, 0, 6));
+  Step(5);
+  hinge->SetEnabled(true);
+  Step(150);
+  ASSERT_TRUE(hinge->IsConnected());
+  // Pulled back to the old pivot, and stopped by the old limit: the rest pose is the first one.
+  EXPECT_NEAR(Distance(hinge->WorldAnchor(), kPivot), 0, 0.02f);
+  EXPECT_NEAR(hinge->Angle(), -20, 3);
+  EXPECT_NEAR(TurnAboutZ(hinge->Owner()), -20, 3);
+}
+
 }  // namespace
 }  // namespace rc::test
