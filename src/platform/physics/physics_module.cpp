@@ -240,7 +240,9 @@ void PhysicsModule::AddBody(Rigidbody& comp) {
     rb.setAngularVelocity(ToBt(comp.angularVelocity_));
   }
   b->slot = static_cast<int>(bodies_.size());
-  bodies_.push_back({&rb, b->obj, b, b->obj->PlacementVersion(), comp.IsKinematic()});
+  bodies_.push_back({&rb, b->obj, b, b->obj->PlacementVersion(), comp.IsKinematic(), HasBodyAbove(b->obj)});
+  for (Rigidbody* below : b->obj->GetComponentsInChildren<Rigidbody>(false))
+    if (below != &comp && below->rec_) bodies_[below->rec_->slot].nested = true;
   MarkBodyDirty(b);
   if (!joints_.empty()) jointsDirty_ = true;  // a joint may have been waiting for this body
   // Colliders already registered below this object may have this body as their nearest now.
@@ -416,6 +418,13 @@ void PhysicsModule::ColliderTriggerChanged(Collider& comp) {
   // Pairs of a trigger that turns solid end without leave events, like a disabled collider.
   ForgetPairsOf(&comp);
   ColliderShapeChanged(comp);
+}
+
+bool PhysicsModule::HasBodyAbove(const GameObject* obj) const {
+  for (const GameObject* o = obj->Parent(); o; o = o->Parent())
+    for (auto& comp : o->Components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->rec_) return true;
+  return false;
 }
 
 BodyRec* PhysicsModule::NearestBody(GameObject* obj) const {
@@ -655,6 +664,8 @@ void PhysicsModule::SyncBeforeStep() {
     if (v == s.syncedVersion) continue;
     s.syncedVersion = v;
     BodyRec* b = s.rec;
+    // Moved by code, perhaps to another parent.
+    if (s.obj->Parent()) s.nested = HasBodyAbove(s.obj);
     if (s.obj->Layer() != b->layer) {
       RemoveBodyFromWorld(*b);
       MarkBodyDirty(b);
@@ -711,21 +722,21 @@ void PhysicsModule::SyncBeforeStep() {
 }
 
 void PhysicsModule::SyncAfterStep() {
-  movedParents_.clear();
+  bool anyNested = false;
   for (auto& s : bodies_) {
     if (s.kinematic || !s.rb->isActive()) continue;  // sleeping bodies have not moved
     const btTransform& t = s.rb->getWorldTransform();
     s.obj->SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
     s.syncedVersion = s.obj->PlacementVersion();
-    if (s.obj->ChildCount() > 0) movedParents_.push_back(s.rec);
+    anyNested = anyNested || s.nested;
   }
   // A ragdoll's bones nest: writing a parent's placement drags the child bodies' objects along,
   // and a child written before its parent would be teleported back next step. Rewrite those
   // until no written body has moved under another (one pass per level of nesting).
-  for (int pass = 0; !movedParents_.empty() && pass < 64; ++pass) {
+  for (int pass = 0; anyNested && pass < 64; ++pass) {
     bool again = false;
     for (auto& s : bodies_) {
-      if (s.kinematic || !s.rb->isActive() || s.obj->PlacementVersion() == s.syncedVersion) continue;
+      if (!s.nested || s.kinematic || !s.rb->isActive() || s.obj->PlacementVersion() == s.syncedVersion) continue;
       const btTransform& t = s.rb->getWorldTransform();
       s.obj->SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
       s.syncedVersion = s.obj->PlacementVersion();

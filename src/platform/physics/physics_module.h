@@ -89,6 +89,7 @@ struct BodySlot {
   BodyRec* rec;
   uint64_t syncedVersion;
   bool kinematic;
+  bool nested;  // has a body on an object above it, whose write-back may drag it along
 };
 
 // Bodies live side by side in chunks, in creation order, so that the solver's walks over them
@@ -207,6 +208,7 @@ class PhysicsModule : public EngineModule {
   void DeliverTriggerEvents();
   void ForgetPairsOf(Collider* c);
   BodyRec* NearestBody(GameObject* obj) const;
+  bool HasBodyAbove(const GameObject* obj) const;
   void MarkBodyDirty(BodyRec* b);
   float ReachInsideWorld(Vec3 origin) const;
   void SyncJoints();
@@ -242,7 +244,6 @@ class PhysicsModule : public EngineModule {
   bool jointsDirty_ = false;
   int breakableJoints_ = 0;  // joints in the world with a finite break force
   int nextGroup_ = 1;
-  std::vector<BodyRec*> movedParents_;  // bodies written after a step that carry child objects
 
   std::vector<physics_detail::TriggerPair> pairs_, nextPairs_, entered_, left_;
   std::vector<Component*> receivers_;

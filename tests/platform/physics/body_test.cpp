@@ -261,21 +261,33 @@ TEST_F(Bodies, SameSetupPlaysOutTheSameEveryTime) {
 }
 
 TEST_F(Bodies, NestedBodiesEachFollowTheirOwnMotion) {
-  // A ragdoll's bones nest. The child's body is made first, so that it is written back before
-  // its parent, whose move then drags the child's object along.
-  GameObject* parent = Box("Parent", Vec3(0, 10, 0), Vec3(0.5f));
-  GameObject* child = Box("Child", Vec3(0), Vec3(0.5f));
-  child->SetParent(parent, false);
-  child->SetLocalPosition(Vec3(2, 0, 0));
-  auto* childBody = child->AddComponent<Rigidbody>();
-  parent->AddComponent<Rigidbody>();
-  childBody->SetVelocity(Vec3(3, 0, 0));
-  Step(25);
-  float t = 25 * Engine::kFixedStep;
-  EXPECT_NEAR(child->Position().x, 2 + 3 * t, 0.01f);
-  EXPECT_NEAR(child->Position().y, parent->Position().y, 0.01f) << "both fall alike";
-  EXPECT_NEAR(parent->Position().y, 10 - 0.5f * 9.81f * t * t, 0.1f);
-  EXPECT_LT(Distance(child->Position(), childBody->WorldCenterOfMass()), 1e-4f);
+  // A ragdoll's bones nest. Whichever body is written back first, the parent's move must not
+  // drag the child's object off its own body.
+  enum class Setup { ChildBodyFirst, ParentBodyFirst, ParentedWhileRunning };
+  for (Setup setup : {Setup::ChildBodyFirst, Setup::ParentBodyFirst, Setup::ParentedWhileRunning}) {
+    Restart();
+    SCOPED_TRACE(static_cast<int>(setup));
+    GameObject* parent = Box("Parent", Vec3(0, 10, 0), Vec3(0.5f));
+    GameObject* child = Box("Child", Vec3(2, 10, 0), Vec3(0.5f));
+    if (setup != Setup::ParentedWhileRunning) child->SetParent(parent, true);
+    Rigidbody* childBody;
+    if (setup == Setup::ParentBodyFirst) {
+      parent->AddComponent<Rigidbody>();
+      childBody = child->AddComponent<Rigidbody>();
+    } else {
+      childBody = child->AddComponent<Rigidbody>();
+      parent->AddComponent<Rigidbody>();
+    }
+    childBody->SetVelocity(Vec3(3, 0, 0));
+    Step();
+    if (setup == Setup::ParentedWhileRunning) child->SetParent(parent, true);
+    Step(24);
+    float t = 25 * Engine::kFixedStep;
+    EXPECT_NEAR(child->Position().x, 2 + 3 * t, 0.01f);
+    EXPECT_NEAR(child->Position().y, parent->Position().y, 0.01f) << "both fall alike";
+    EXPECT_NEAR(parent->Position().y, 10 - 0.5f * 9.81f * t * t, 0.1f);
+    EXPECT_LT(Distance(child->Position(), childBody->WorldCenterOfMass()), 1e-4f);
+  }
 }
 
 TEST_F(Bodies, SceneDataSetsBodyAndColliderFields) {
