@@ -321,7 +321,7 @@ rc::Rigidbody* BuildFigure(rc::Vec3 at, std::vector<rc::Joint*>& joints) {
 }
 
 // N figures side by side, each kicked by 1100 N s at the pelvis as a killed criminal is, then
-// followed for three seconds: up, down and landing. What a step costs while they tumble.
+// followed for five seconds: up some 20 m, down and landing. What a step costs while they tumble.
 void BM_Ragdolls(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -339,7 +339,7 @@ void BM_Ragdolls(benchmark::State& state) {
       for (rc::Rigidbody* p : pelvises) p->AddImpulse(rc::Vec3(0, 1100, 0));
       double worst = 0;
       double t0 = ThreadSeconds();
-      constexpr int kSteps = 150;
+      constexpr int kSteps = 250;
       for (int i = 0; i < kSteps; ++i) {
         harness.engine().Frame(kStep);
         for (rc::Joint* j : joints) worst = std::max(worst, static_cast<double>(rc::Distance(j->WorldAnchor(), j->ConnectedWorldAnchor())));
