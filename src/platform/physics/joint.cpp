@@ -160,8 +160,10 @@ constexpr int kProjectionPasses = 32;
 // 0.3 kept the gap at 0.03 m and the deepest dip at 0.28 m (a 20 m/s landing on its own dips
 // 0.1 m).
 constexpr float kPinnedShare = 0.3f;
-// Limits give a little, so that a limb driven into its stop does not rattle the chain.
+// Limits give a little, so that a limb driven into its stop does not rattle the chain. (The two
+// constraints read softness differently: the cone's 1 means the stop starts at the limit.)
 constexpr float kHingeSoftness = 0.9f;
+constexpr float kConeSoftness = 1.0f;
 constexpr float kLimitBias = 0.3f;
 constexpr float kLimitRelaxation = 1.0f;
 
@@ -310,7 +312,8 @@ void PhysicsModule::BuildConstraint(JointRec& j, BodyRec* own, BodyRec* other) {
 void PhysicsModule::ApplyJointLimits(JointRec& j) {
   Joint& c = *j.comp;
   btTypedConstraint& t = *j.constraint;
-  float force = c.BreakForce();
+  // Scene data sets the fields directly, past the setters' checks.
+  float force = std::isnan(c.BreakForce()) ? Physics::Infinity : std::max(c.BreakForce(), 0.0f);
   bool breakable = std::isfinite(force);
   // Bullet breaks a joint on the impulse of one row in one step.
   t.setBreakingImpulseThreshold(breakable ? force * Engine::kFixedStep : SIMD_INFINITY);
@@ -319,12 +322,15 @@ void PhysicsModule::ApplyJointLimits(JointRec& j) {
   if (c.JointKind() == Joint::Kind::Hinge) {
     auto& h = static_cast<btHingeConstraint&>(t);
     auto& hc = static_cast<HingeJoint&>(c);
-    if (hc.MinAngle() <= -180 && hc.MaxAngle() >= 180) h.setLimit(1, -1);  // low above high: free
-    else h.setLimit(Radians(hc.MinAngle()), Radians(hc.MaxAngle()), kHingeSoftness, kLimitBias, kLimitRelaxation);
+    float lo = std::clamp(std::min(hc.MinAngle(), hc.MaxAngle()), -180.0f, 180.0f);
+    float hi = std::clamp(std::max(hc.MinAngle(), hc.MaxAngle()), -180.0f, 180.0f);
+    if (lo <= -180 && hi >= 180) h.setLimit(1, -1);  // low above high: free
+    else h.setLimit(Radians(lo), Radians(hi), kHingeSoftness, kLimitBias, kLimitRelaxation);
   } else {
     auto& cone = static_cast<btConeTwistConstraint&>(t);
     auto& bc = static_cast<BallJoint&>(c);
-    cone.setLimit(Radians(bc.SwingLimit1()), Radians(bc.SwingLimit2()), Radians(bc.TwistLimit()), 1.0f, kLimitBias,
+    auto span = [](float degrees) { return Radians(std::clamp(degrees, 0.0f, 180.0f)); };
+    cone.setLimit(span(bc.SwingLimit1()), span(bc.SwingLimit2()), span(bc.TwistLimit()), kConeSoftness, kLimitBias,
                   kLimitRelaxation);
   }
   if (!j.own->comp->IsKinematic()) j.own->rb->activate(true);

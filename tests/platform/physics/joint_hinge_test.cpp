@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "physics_fixture.h"
+#include "platform/content.h"
 #include "platform/physics/physics_module.h"
 
 namespace rc::test {
@@ -115,6 +116,28 @@ TEST_F(Hinges, JointSwitchedOffAndOnComesBackInItsOwnRestPose) {
   EXPECT_NEAR(Distance(hinge->WorldAnchor(), kPivot), 0, 0.02f);
   EXPECT_NEAR(hinge->Angle(), -20, 3);
   EXPECT_NEAR(TurnAboutZ(hinge->Owner()), -20, 3);
+}
+
+TEST_F(Hinges, SceneDataOutOfOrderOrRangeIsReadAsTheSettersWouldHaveIt) {
+  // Data sets the fields without the setters' checks; the joint must read them the same way.
+  engine().Content().AddTemplate("Bob", R"({"name": "Bob", "components": [
+      {"type": "Rigidbody", "drag": 0.3}, {"type": "SphereCollider", "radius": 0.2},
+      {"type": "HingeJoint", "anchor": [-2, 0, 0], "axis": [0, 0, 1], "minAngle": 30, "maxAngle": -30}]})");
+  engine().Content().AddTemplate("Brittle", R"({"name": "Brittle", "components": [
+      {"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.2},
+      {"type": "HingeJoint", "anchor": [-2, 0, 0], "axis": [0, 0, 1], "breakForce": -5}]})");
+  GameObject* bob = Instantiate(LoadTemplate("Bob"), kPivot + Vec3(kLength, 0, 0), Identity());
+  GameObject* brittle = Instantiate(LoadTemplate("Brittle"), kPivot + Vec3(kLength, 0, 10), Identity());
+  ASSERT_TRUE(engine().Errors().empty());
+  auto* hinge = bob->GetComponent<HingeJoint>();
+  float deepest = 0;
+  for (int i = 0; i < 150; ++i) {
+    Step();
+    deepest = std::min(deepest, hinge->Angle());
+  }
+  EXPECT_GE(deepest, -36) << "limits 30 and -30 are the range -30 to 30";
+  EXPECT_LE(deepest, -28);
+  EXPECT_TRUE(brittle->GetComponent<HingeJoint>()->IsBroken()) << "a negative break force is 0";
 }
 
 }  // namespace

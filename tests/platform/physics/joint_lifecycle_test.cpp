@@ -147,6 +147,12 @@ TEST_F(JointLife, KinematicEndsHoldAndSwitchingBackAndForthKeepsTheJoint) {
   EXPECT_TRUE(j->IsConnected());
   float held = hookObj->Position().y;
   EXPECT_NEAR(Distance(j->WorldAnchor(), j->ConnectedWorldAnchor()), 0, 0.03f) << "the hook hangs from the frozen load";
+  // Both ends frozen for a while: nothing for the joint to do, and nothing goes wrong.
+  hook->SetIsKinematic(true);
+  Step(10);
+  EXPECT_TRUE(j->IsConnected());
+  EXPECT_FALSE(std::isnan(hookObj->Position().y));
+  hook->SetIsKinematic(false);
   load->SetIsKinematic(false);
   Step(20);
   EXPECT_TRUE(j->IsConnected());
