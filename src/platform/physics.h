@@ -15,7 +15,9 @@
 // Placement: a dynamic body writes its object's world position and rotation after every step
 // (sleeping bodies are left alone); a kinematic body follows its object, which game code moves
 // through the transform. Code that moves a dynamic body's object teleports the body there.
-// The body's origin, and so its centre of mass, is its object's origin.
+// The body's origin, and so its centre of mass, is its object's origin. Bodies may sit on the
+// objects below other bodies (a ragdoll's nested bones): each object ends the step where its own
+// body is, whatever order they are written back in.
 //
 // Layers (each object has one, 0 to 31; the matrix below decides which pairs collide, and a ray
 // or overlap query takes a mask of the layers it sees):
@@ -29,6 +31,9 @@
 // with colliders on several objects is filtered by its own object's layer; queries and triggers
 // look at each collider's own object's layer. Layer changes at run time take effect at the next
 // physics step (queries see them at once).
+//
+// Joints (HingeJoint, BallJoint) tie one body to another or to a point in the world; they are
+// made, dropped and made again as their bodies come and go (see Joint).
 //
 // Collider and body pointers handed out by queries and trigger events stay valid until the end
 // of the frame (objects are freed only at the flush point); hold a Ref across frames.
@@ -244,18 +249,17 @@ class CapsuleCollider : public Collider {
 
 /// Ties its own object's Rigidbody to `connectedBody`, or to a fixed point in the world when
 /// no body is named. Data fields: "connectedBody" (object path to an object with a Rigidbody),
-/// "anchor" (the pivot, in the own object's local space), "axis" (own local space),
-/// "enableCollision" (whether the two bodies still collide; off by default) and "breakForce"
-/// (newtons; Infinity: never breaks).
+/// "anchor" (the pivot, in the own object's local space; default its origin), "axis" (own local
+/// space; default (1, 0, 0)), "enableCollision" (whether the two bodies still collide; off by
+/// default) and "breakForce" (newtons; default Infinity: never breaks).
 ///
 /// The joint's rest pose is the two bodies' placement when it is first made (at the first
 /// physics step with both bodies in the world); angle limits count from there. It holds while
 /// both bodies are in the world (active and enabled) and comes back when a body that left
 /// returns, or when the joint itself is switched on again, in the rest pose it was made with.
 /// Giving it a new anchor, axis or other end takes the placement of that moment as a new rest
-/// pose.
-/// Kinematic bodies may be joined too: a kinematic end holds the other end like a hook, and
-/// either end may switch between kinematic and dynamic. A joint that breaks lets go for good.
+/// pose. Kinematic bodies may be joined too: a kinematic end holds the other end like a hook,
+/// and either end may switch between kinematic and dynamic. A joint that breaks lets go for good.
 /// Bodies joined, directly or through a chain of joints, with enableCollision off never collide
 /// with each other again (for as long as both live), so a ragdoll's hand passes through its own
 /// thigh and a figure whose limbs overlap at the start does not burst apart.
@@ -358,7 +362,8 @@ class HingeJoint : public Joint {
 /// is around "axis" (along the limb): "swingLimit1" is how far the limb may swing about
 /// "swingAxis" (own local space, made square to "axis"), "swingLimit2" how far about the third
 /// axis (axis x swingAxis), "twistLimit" how far it may turn about its own length either way.
-/// All degrees from the rest pose; a limit of 0 locks that turn.
+/// All degrees from the rest pose; a limit of 0 locks that turn. Defaults: swingAxis (0, 0, 1),
+/// swing limits 45 and 45, twist limit 30.
 class BallJoint : public Joint {
   RC_COMPONENT_CLASS(BallJoint)
  public:
