@@ -44,11 +44,7 @@ class AimFixture : public ContentFixture {
 
   void SetUp() override {
     ContentFixture::SetUp();
-    namespace fs = std::filesystem;
-    const fs::path game = RUBBLE_CONTENT_DIR;
-    for (const char* sub : {"templates", "materials", "sprites", "anims", "sounds"})
-      if (fs::exists(game / sub))
-        fs::copy(game / sub, dir_ / sub, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    CopyGameContent();
   }
 
 

@@ -35,11 +35,7 @@ class RocketFlight : public ContentFixture {
 
   void SetUp() override {
     ContentFixture::SetUp();
-    namespace fs = std::filesystem;
-    const fs::path game = RUBBLE_CONTENT_DIR;
-    for (const char* sub : {"templates", "materials", "sprites", "anims", "sounds"})
-      if (fs::exists(game / sub))
-        fs::copy(game / sub, dir_ / sub, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    CopyGameContent();
     Write("templates/TestCluster.json", R"({"name": "TestCluster", "rotation": [0, 90, 0]})");
   }
 

@@ -30,6 +30,15 @@ class ContentFixture : public ::testing::Test {
     harness_.reset();
     std::filesystem::remove_all(dir_);
   }
+  /// Copies the game's own templates, materials, sprites, animations and sounds into this test's
+  /// folder, so its scenes can place the real pieces.
+  void CopyGameContent() {
+    const std::filesystem::path game = RUBBLE_CONTENT_DIR;
+    for (const char* sub : {"templates", "materials", "sprites", "anims", "sounds"})
+      if (std::filesystem::exists(game / sub))
+        std::filesystem::copy(game / sub, dir_ / sub,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  }
   void Write(const std::string& rel, const std::string& text) {
     std::filesystem::create_directories((dir_ / rel).parent_path());
     std::ofstream(dir_ / rel) << text;
