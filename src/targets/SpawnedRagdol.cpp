@@ -31,16 +31,23 @@ void SpawnedRagdol::Start() {
   ApplyColour();
   if (GameObject* spin = MiddleSpin.Get()) {
     if (auto* body = spin->GetComponent<Rigidbody>()) {
+      if (Tumble != 0) SpinWhole(spin->Position());
       body->AddForce(Dir::up * kKickImpulse, ForceMode::Impulse);
-      if (Tumble != 0) {
-        float heading = Random::Range(0.0f, 360.0f) * 3.14159265f / 180.0f;
-        Vec3 axis{std::cos(heading), 0, std::sin(heading)};
-        body->SetAngularVelocity(axis * (Tumble * 3.14159265f / 180.0f));
-      }
     }
   }
   if (GameObject* child = RagDolChild.Get()) child->DetachToRoot();
   StartRoutine(DelayFade());
+}
+
+void SpawnedRagdol::SpinWhole(Vec3 pivot) {
+  const float heading = Random::Range(0.0f, 360.0f) * kRadians;
+  const Vec3 spin = Vec3(std::cos(heading), 0, std::sin(heading)) * (Tumble * kRadians);
+  // Every bone turns as part of one rigid figure, each moving along its circle about the pivot,
+  // so the joints carry no load from the spin and nothing is torn about on the first step.
+  for (Rigidbody* body : Owner().GetComponentsInChildren<Rigidbody>(true)) {
+    body->SetAngularVelocity(spin);
+    body->SetVelocity(body->Velocity() + glm::cross(spin, body->Owner().Position() - pivot));
+  }
 }
 
 Routine SpawnedRagdol::DelayFade() {

@@ -21,12 +21,14 @@ class SpawnedRagdol : public Component {
   Ref<GameObject> MyBody;
   /// Made a top-level object on the first frame, so switching the ragdoll off leaves it be.
   Ref<GameObject> RagDolChild;
-  /// The object whose rigid body takes the kick.
+  /// The object whose rigid body takes the kick: the pelvis, joined to the other bones.
   Ref<GameObject> MiddleSpin;
   TemplateRef Bandanna;
   Ref<GameObject> TheHead;
-  /// Spin given with the kick, degrees per second about a random level axis: our ragdoll is one
-  /// compound body, so a turn in the air stands in for limbs that would flail on joints.
+  /// Spin given to the whole figure with the kick, degrees per second about a random level axis
+  /// through MiddleSpin. The kick goes straight up through the pelvis, so without it a figure
+  /// standing upright would rise and fall upright with its limbs merely dangling; 0 leaves it
+  /// out. Set by the ragdoll templates.
   float Tumble = 0;
 
   /// Paints MyBody with ColorMeIn now; the creator calls it right after writing the colour so
@@ -39,6 +41,9 @@ class SpawnedRagdol : public Component {
   static void Describe(ClassBuilder<SpawnedRagdol>& c);
 
  private:
+  static constexpr float kRadians = 3.14159265f / 180.0f;
+  /// Sets every bone turning at Tumble about a random level axis through `pivot` (world).
+  void SpinWhole(Vec3 pivot);
   Routine DelayFade();
   bool FadeBody = false;
 };

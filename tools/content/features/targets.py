@@ -84,7 +84,7 @@ def paint(o, colours):
 
 
 def pose(fig, joints):
-    """Turns rig joints (by path below Hips) to fixed angles, for a ragdoll's flung-out limbs."""
+    """Turns rig joints (by path below Hips) to fixed angles: a ragdoll's rest pose."""
     hips = find(fig, "Model/Armature/Hips")
     for path, rot in joints.items():
         find(hips, path)["rotation"] = list(rot)
@@ -156,6 +156,61 @@ def criminal(name, v):
     return fig, ragdoll
 
 
+# The ragdoll's bones: rig joint (path below Hips; "" is Hips itself), the bone it hangs from,
+# kilograms and its colliders. A bone's origin is its pivot; parts under a bone without a body
+# of its own (Spine and the Pelvis under it, Head under Neck, hands and feet) ride with it.
+# About 112 kg in all, so the 1100 kick at the pelvis throws the figure some five metres up; the
+# pelvis and chest carry most of it because the joints pull the lighter ends about most.
+BONES = [
+    ("", None, 28, [comp("BoxCollider", size=[0.32, 0.2, 0.2], center=[0, -0.01, 0])]),
+    ("Spine/Chest", "", 25, [comp("BoxCollider", size=[0.36, 0.44, 0.22], center=[0, -0.02, 0])]),
+    ("Spine/Chest/Neck", "Spine/Chest", 8, [comp("SphereCollider", radius=0.15, center=[0, 0.2, 0])]),
+    ("Spine/Chest/LeftArm", "Spine/Chest", 5,
+     [comp("CapsuleCollider", radius=0.06, height=0.32, center=[0, -0.15, 0])]),
+    ("Spine/Chest/LeftArm/LeftElbow", "Spine/Chest/LeftArm", 3.5,
+     [comp("CapsuleCollider", radius=0.055, height=0.38, center=[0, -0.18, 0])]),
+    ("Spine/Chest/RightArm", "Spine/Chest", 5,
+     [comp("CapsuleCollider", radius=0.06, height=0.32, center=[0, -0.15, 0])]),
+    ("Spine/Chest/RightArm/RightElbow", "Spine/Chest/RightArm", 3.5,
+     [comp("CapsuleCollider", radius=0.055, height=0.38, center=[0, -0.18, 0])]),
+    ("LeftLeg", "", 11, [comp("CapsuleCollider", radius=0.08, height=0.46, center=[0, -0.22, 0])]),
+    ("LeftLeg/LeftKnee", "LeftLeg", 6,
+     [comp("CapsuleCollider", radius=0.07, height=0.44, center=[0, -0.21, 0]),
+      comp("BoxCollider", size=[0.13, 0.07, 0.24], center=[0, -0.46, 0.05])]),
+    ("RightLeg", "", 11, [comp("CapsuleCollider", radius=0.08, height=0.46, center=[0, -0.22, 0])]),
+    ("RightLeg/RightKnee", "RightLeg", 6,
+     [comp("CapsuleCollider", radius=0.07, height=0.44, center=[0, -0.21, 0]),
+      comp("BoxCollider", size=[0.13, 0.07, 0.24], center=[0, -0.46, 0.05])]),
+]
+
+HIPS = "Model/Armature/Hips"
+
+
+def bone_joint(path, parent):
+    """The joint tying a bone to the one it hangs from, limits in degrees from the rest pose."""
+    other = HIPS + ("/" + parent if parent else "")
+    last = path.split("/")[-1]
+    if last in ("LeftElbow", "RightElbow"):
+        # The forearm folds forward only (a turn against +X), never back past straight.
+        return comp("HingeJoint", connectedBody=other, axis=[1, 0, 0], minAngle=-125, maxAngle=0)
+    if last in ("LeftKnee", "RightKnee"):
+        return comp("HingeJoint", connectedBody=other, axis=[1, 0, 0], minAngle=0, maxAngle=125)
+    if last == "Chest":
+        # Pivot low in the belly, where the spine bends, rather than at the chest joint itself.
+        return comp("BallJoint", connectedBody=other, anchor=[0, -0.19, 0], axis=[0, 1, 0],
+                    swingAxis=[1, 0, 0], swingLimit1=40, swingLimit2=25, twistLimit=25)
+    if last == "Neck":
+        return comp("BallJoint", connectedBody=other, axis=[0, 1, 0], swingAxis=[1, 0, 0],
+                    swingLimit1=40, swingLimit2=30, twistLimit=40)
+    if last in ("LeftArm", "RightArm"):
+        # The arms rest half raised, so the cone reaches from hanging down to above the head.
+        return comp("BallJoint", connectedBody=other, axis=[0, -1, 0], swingAxis=[0, 0, 1],
+                    swingLimit1=70, swingLimit2=70, twistLimit=30)
+    # Hips: a leg swings further forward and back than out to the side.
+    return comp("BallJoint", connectedBody=other, axis=[0, -1, 0], swingAxis=[1, 0, 0],
+                swingLimit1=70, swingLimit2=35, twistLimit=20)
+
+
 def ragdoll(name, v):
     fig = load_figure()
     paint(fig, v)
@@ -163,25 +218,27 @@ def ragdoll(name, v):
     fig["layer"] = CHARACTERS
     if v["scale"] != 1.0:
         fig["scale"] = v["scale"]
-    pose(fig, {"LeftLeg": [0, 0, -14], "RightLeg": [0, 0, 14],
-               "Spine/Chest/LeftArm": [20, 0, -145], "Spine/Chest/RightArm": [-20, 0, 150]})
-    # The body turns about its middle, so the moving part (Model) sits at hip height and the
-    # armature is lowered back under it; the head path from the root is unchanged.
-    model = fig["children"][0]
-    model["position"] = [0, 0.95, 0]
-    model["children"][0]["position"] = [0, -0.95, 0]
-    model["tag"] = "Off"
-    model["layer"] = CHARACTERS
-    model["components"] = [
-        comp("Rigidbody", mass=90, drag=0.15, angularDrag=0.6),
-        comp("CapsuleCollider", radius=0.3, height=1.7, center=[0, 0, 0]),
-        comp("SphereCollider", radius=0.17, center=[0, 0.72, 0]),
-    ]
+    # The rest pose the joints' limits count from: legs a little apart, arms half raised.
+    pose(fig, {"LeftLeg": [0, 0, -8], "RightLeg": [0, 0, 8],
+               "Spine/Chest/LeftArm": [0, 0, -50], "Spine/Chest/RightArm": [0, 0, 50]})
+    hips = find(fig, HIPS)
+    for path, parent, kg, colliders in BONES:
+        bone = find(hips, path) if path else hips
+        # A blast still under way pushes every "Off" body it finds once per collider, whatever
+        # its mass: on all eleven bones that would fling the light limbs off at many metres per
+        # second. Only the pelvis and chest take it, about the push the dead criminal would
+        # have had, and a push on the chest above the pelvis tips the figure over away from it.
+        if path in ("", "Spine/Chest"):
+            bone["tag"] = "Off"
+        bone["layer"] = CHARACTERS
+        bone["components"] = [comp("Rigidbody", mass=kg, drag=0.1, angularDrag=3)] + colliders
+        if parent is not None:
+            bone["components"].append(bone_joint(path, parent))
     fig["children"].append(obj("DeathPuff", pos=[0, 0.6, 0], comps=[comp(
         "ParticleSystem", playOnAwake=True, burstCount=18, lifetime=0.9, speed=2.5, upwardSpeed=1.0,
         size=0.45, endSize=1.2, startColor=[0.92, 0.9, 0.86, 0.8], endColor=[0.7, 0.68, 0.66, 0], drag=2.0)]))
-    fig["components"] = [comp("SpawnedRagdol", MyBody=TORSO, MiddleSpin="Model", RagDolChild="DeathPuff",
-                              Bandanna="FaceMask", Tumble=220)]
+    fig["components"] = [comp("SpawnedRagdol", MyBody=TORSO, MiddleSpin=HIPS, RagDolChild="DeathPuff",
+                              Bandanna="FaceMask", Tumble=90)]
     return fig
 
 

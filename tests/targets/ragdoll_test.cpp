@@ -1,0 +1,146 @@
+// The jointed ragdolls a kill leaves: thrown up in one piece, limbs within their joints' reach,
+// down on the ground and still within a few seconds, and never sunk into it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/physics.h"
+#include "targets/CheckHit.h"
+#include "targets/FigureRig.h"
+#include "targets/SpawnedRagdol.h"
+#include "targets/blast_fixture.h"
+
+namespace rc::test {
+namespace {
+
+class Ragdolls : public BlastFixture {
+ protected:
+  struct Flight {
+    float worstGap = 0;       // metres between a joint's two pivots, worst over the flight
+    float worstBend = 0;      // degrees a joint went past its limit, worst over the flight
+    float worstBendInAir = 0;  // the same while no bone was near the ground
+    float worstBendAtRest = 0;
+    float rise = 0;           // metres the pelvis rose above where it started
+    float lowest = 1e9f;      // lowest bone origin, metres above the ground's top
+    float lowestAtRest = 1e9f;
+    float landedAt = -1;      // seconds from the kill to the pelvis coming back below 1 m
+    float restedAt = -1;      // seconds from the kill to every bone lying still
+    float restDrift = 0;      // metres any bone moved in the second after it came to rest
+    bool allConnected = true;
+    std::string brokenJoint;
+  };
+
+  static float PastLimit(const Joint* j) {
+    if (auto* h = dynamic_cast<const HingeJoint*>(j)) {
+      const float a = h->Angle();
+      return std::max({0.0f, h->MinAngle() - a, a - h->MaxAngle()});
+    }
+    auto* b = static_cast<const BallJoint*>(j);
+    return std::max(0.0f, b->SwingAngle() - std::max(b->SwingLimit1(), b->SwingLimit2()));
+  }
+
+  static bool Still(const std::vector<Rigidbody*>& bodies) {
+    for (Rigidbody* rb : bodies)
+      if (!rb->IsSleeping() && (glm::length(rb->Velocity()) > 0.05f || glm::length(rb->AngularVelocity()) > 0.2f))
+        return false;
+    return true;
+  }
+
+  /// Kills a criminal of `tmpl` standing at the origin (by a blast beside it, or directly) and
+  /// follows its ragdoll frame by frame until it has lain still for a second.
+  Flight Kill(const std::string& tmpl, bool byBlast) {
+    Harness& h = Arena(R"({"template": ")" + tmpl + R"(", "name": "Target"})");
+    h.Frame();
+    if (byBlast)
+      Spawn("ExplosionBlast", {1.5f, 0.3f, 0.5f});
+    else
+      h.Get<CheckHit>("Target")->YouGotMe();
+    h.Frame();
+    auto* ragdoll = FirstWith<SpawnedRagdol>(h);
+    EXPECT_NE(ragdoll, nullptr);
+    Flight f;
+    if (!ragdoll) return f;
+    GameObject* pelvis = ragdoll->MiddleSpin.Get();
+    const std::vector<Rigidbody*> bodies = ragdoll->Owner().GetComponentsInChildren<Rigidbody>();
+    const std::vector<Joint*> joints = ragdoll->Owner().GetComponentsInChildren<Joint>();
+    EXPECT_GE(bodies.size(), 10u) << "a figure of bones, not one body";
+    EXPECT_EQ(joints.size(), bodies.size() - 1) << "every bone but the pelvis hangs from another";
+    const float startY = pelvis->Position().y;
+    std::vector<Vec3> restPlace;
+    const float dt = 1.0f / 60.0f;
+    for (int frame = 1; frame <= 60 * 6; ++frame) {
+      h.Frame();
+      const float t = frame * dt;
+      float lowestNow = 1e9f;
+      for (Rigidbody* rb : bodies) lowestNow = std::min(lowestNow, rb->Owner().Position().y);
+      f.lowest = std::min(f.lowest, lowestNow);
+      f.rise = std::max(f.rise, pelvis->Position().y - startY);
+      const bool airborne = f.rise > 1 && lowestNow > 0.5f;
+      for (Joint* j : joints) {
+        f.worstGap = std::max(f.worstGap, Distance(j->WorldAnchor(), j->ConnectedWorldAnchor()));
+        f.worstBend = std::max(f.worstBend, PastLimit(j));
+        if (airborne) f.worstBendInAir = std::max(f.worstBendInAir, PastLimit(j));
+        if (!j->IsConnected() && f.allConnected) {
+          f.allConnected = false;
+          f.brokenJoint = j->Owner().Name();
+        }
+      }
+      if (f.landedAt < 0 && f.rise > 1 && pelvis->Position().y < 1) f.landedAt = t;
+      if (f.landedAt >= 0 && f.restedAt < 0 && Still(bodies)) {
+        f.restedAt = t;
+        for (Rigidbody* rb : bodies) restPlace.push_back(rb->Owner().Position());
+      }
+      if (f.restedAt >= 0 && t > f.restedAt + 1) break;
+    }
+    for (size_t i = 0; i < restPlace.size(); ++i) {
+      f.restDrift = std::max(f.restDrift, Distance(restPlace[i], bodies[i]->Owner().Position()));
+      f.lowestAtRest = std::min(f.lowestAtRest, bodies[i]->Owner().Position().y);
+    }
+    for (Joint* j : joints) f.worstBendAtRest = std::max(f.worstBendAtRest, PastLimit(j));
+    return f;
+  }
+};
+
+TEST_F(Ragdolls, AKickedRagdollFliesInOnePieceLandsAndLiesStill) {
+  struct Case {
+    const char* criminal;
+    bool byBlast;
+  } cases[] = {
+      {"Criminal", false},      {"Criminal", true},      {"CriminalThug", true},
+      {"CriminalBoss", true},   {"CriminalRunner", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.criminal) + (c.byBlast ? ", blast" : ", direct kill"));
+    const Flight f = Kill(c.criminal, c.byBlast);
+    const std::string key = std::string(c.criminal) + (c.byBlast ? "_blast" : "_direct");
+    RecordProperty(key + "_worst_gap_mm", static_cast<int>(f.worstGap * 1000));
+    RecordProperty(key + "_rise_cm", static_cast<int>(f.rise * 100));
+    RecordProperty(key + "_rest_ms", static_cast<int>(f.restedAt * 1000));
+    EXPECT_TRUE(f.allConnected) << f.brokenJoint << " let go";
+    EXPECT_LT(f.worstGap, 0.05f) << "metres between a joint's two pivots at its worst";
+    EXPECT_LT(f.worstBendInAir, 12.0f) << "degrees a limb bent past its joint's limit in the air";
+    // A straight elbow lain on gives a few degrees under the load; a limb folded the wrong way
+    // lies tens of degrees out.
+    EXPECT_LT(f.worstBendAtRest, 8.0f) << "degrees a limb lies bent past its joint's limit";
+    // Hitting the ground at some 10 m/s wrenches a joint past its limit for a few frames; a
+    // joint without a working limit, or turned the wrong way, swings far beyond this.
+    EXPECT_LT(f.worstBend, 60.0f) << "degrees a limb bent past its joint's limit on landing";
+    EXPECT_GT(f.rise, 3.0f) << "the kick throws the body well up";
+    EXPECT_LT(f.rise, 12.0f) << "but keeps it in view";
+    // A thin limb landing at some 10 m/s is found up to one physics step's travel (0.2 m) deep
+    // before the contact pushes it out; a limb going through the ground is found far deeper.
+    EXPECT_GT(f.lowest, -0.25f) << "a bone went into the ground";
+    EXPECT_GT(f.lowestAtRest, 0.0f) << "a bone lies sunk into the ground";
+    EXPECT_GE(f.landedAt, 0) << "never came down";
+    EXPECT_GE(f.restedAt, 0) << "never came to rest";
+    EXPECT_LT(f.restedAt - f.landedAt, 3.0f) << "seconds from landing to lying still";
+    EXPECT_LT(f.restedAt, SpawnedRagdol::kFadeDelaySeconds + SpawnedRagdol::kFadeSeconds);
+    EXPECT_LT(f.restDrift, 0.01f) << "metres a resting body crept: it jitters";
+  }
+}
+
+}  // namespace
+}  // namespace rc::test
