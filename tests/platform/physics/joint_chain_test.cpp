@@ -149,5 +149,26 @@ TEST_F(Ragdolls, KickedFigureStaysTogetherLandsAndComesToRest) {
   }
 }
 
+TEST_F(Ragdolls, KickedFigurePlaysOutTheSameEveryTime) {
+  // Replays and tests rely on it: the joints' order of work and the projection must not hang on
+  // addresses.
+  auto play = [this] {
+    Restart();
+    Ground();
+    Figure f = Build(Vec3(0, 0, 0));
+    Step();
+    f.bodies[0]->AddImpulse(Vec3(300, 1100, 0));
+    Step(200);
+    std::vector<Vec3> out;
+    for (Rigidbody* rb : f.bodies) out.push_back(rb->Owner().Position());
+    return out;
+  };
+  std::vector<Vec3> first = play();
+  std::vector<Vec3> second = play();
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << kFigure[i].name;
+  EXPECT_GT(first[0].x, 3) << "the slanted kick carried it sideways";
+}
+
 }  // namespace
 }  // namespace rc::test
