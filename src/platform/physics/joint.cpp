@@ -146,8 +146,9 @@ namespace {
 // Tuned on a 12-body figure (1 to 10 kg) kicked by 1100 N s at its pelvis and landing at over
 // 20 m/s (tests/platform/physics/joint_chain_test.cpp). The solver alone left the pivots up to
 // 0.17 m apart at the kick and the landing, at 40 iterations and no better at 100; with the
-// projection below the worst gap is 0.010 m (10 kg pelvis) to 0.017 m (1 kg pelvis under an
-// 8 kg chest). Solver iterations past 20 then bought nothing but time.
+// projection below the worst gap is 0.010 m (10 kg pelvis) to 0.020 m (1 kg pelvis under an
+// 8 kg chest). At 10 iterations that case reached 0.03 m; past 20 they bought nothing but time
+// (20 instead of 10 costs a tumbling figure some 15% more per step, bench/physics.cpp).
 constexpr int kJointIterations = 20;
 // Pivots further apart than this after a step are moved together (metres): small enough to be
 // invisible, large enough that resting figures are not nudged every step.
