@@ -148,5 +148,41 @@ TEST_F(Ragdolls, AKickedRagdollFliesInOnePieceLandsAndLiesStill) {
   }
 }
 
+TEST_F(Ragdolls, RagdollsThrownTogetherLandInAHeapEachInOnePiece) {
+  // Bodies of different ragdolls do collide: three criminals shoulder to shoulder come down in
+  // a heap, where a joint squeezed between two figures is the one most likely to give.
+  Harness& h = Arena(R"({"template": "Criminal", "name": "A", "position": [0, 0, 0]},
+                        {"template": "CriminalThug", "name": "B", "position": [0.5, 0, 0.2]},
+                        {"template": "CriminalBoss", "name": "C", "position": [-0.4, 0, 0.4]})");
+  h.Frame();
+  Spawn("ExplosionBlast", {0.2f, 0.3f, -1.0f});
+  h.Frame();
+  std::vector<Joint*> joints;
+  std::vector<Rigidbody*> bodies;
+  int ragdolls = 0;
+  h.engine().VisitObjects([&](GameObject& o) {
+    if (!o.GetComponent<SpawnedRagdol>()) return true;
+    ++ragdolls;
+    for (Joint* j : o.GetComponentsInChildren<Joint>()) joints.push_back(j);
+    for (Rigidbody* rb : o.GetComponentsInChildren<Rigidbody>()) bodies.push_back(rb);
+    return true;
+  });
+  ASSERT_EQ(ragdolls, 3);
+  float worstGap = 0, lowest = 1e9f, asleepAt = -1;
+  for (int frame = 1; frame <= 60 * 8 && asleepAt < 0; ++frame) {
+    h.Frame();
+    for (Joint* j : joints) worstGap = std::max(worstGap, Distance(j->WorldAnchor(), j->ConnectedWorldAnchor()));
+    for (Rigidbody* rb : bodies) lowest = std::min(lowest, rb->Owner().Position().y);
+    if (Asleep(bodies)) asleepAt = frame / 60.0f;
+  }
+  RecordProperty("heap_worst_gap_mm", static_cast<int>(worstGap * 1000));
+  RecordProperty("heap_rest_ms", static_cast<int>(asleepAt * 1000));
+  for (Joint* j : joints) EXPECT_TRUE(j->IsConnected()) << j->Owner().Name();
+  EXPECT_LT(worstGap, 0.05f) << "metres between a joint's two pivots at its worst";
+  EXPECT_GT(lowest, -0.25f) << "a bone went into the ground";
+  EXPECT_GE(asleepAt, 0) << "the heap never came to rest";
+  EXPECT_LT(asleepAt, SpawnedRagdol::kFadeDelaySeconds + SpawnedRagdol::kFadeSeconds);
+}
+
 }  // namespace
 }  // namespace rc::test
