@@ -880,65 +880,62 @@ bool QueryAccepts(int flags, bool hitTriggers) {
   return true;
 }
 
-struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
+// What every query shares: which objects the broadphase may hand it and which colliders count.
+struct QueryFilter {
+  const PhysicsModule* module = nullptr;
+  int mask = 0;
+  bool hitTriggers = true;
+
+  bool Wants(const btBroadphaseProxy* proxy) const {
+    return QueryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex(), hitTriggers);
+  }
+  /// The collider behind a hit on shape `index` of `object`, or nullptr when it does not count.
+  Collider* Accept(const btCollisionObject* object, int index) const {
+    Collider* c = module->ColliderOf(object, index);
+    if (!c || !LayerInMask(c->Owner().Layer(), mask)) return nullptr;
+    if (c->IsTrigger() && !hitTriggers) return nullptr;
+    return c;
+  }
+};
+
+struct RayQuery : btCollisionWorld::ClosestRayResultCallback, QueryFilter {
   RayQuery(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
-  const PhysicsModule* module;
-  int mask;
-  bool hitTriggers;
   Collider* collider = nullptr;
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return QueryAccepts(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserIndex(), hitTriggers);
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return Wants(proxy); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = module->ColliderOf(r.m_collisionObject, index);
-    if (!c || !LayerInMask(c->Owner().Layer(), mask)) return m_closestHitFraction;
-    if (c->IsTrigger() && !hitTriggers) return m_closestHitFraction;
+    Collider* c = Accept(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+    if (!c) return m_closestHitFraction;
     collider = c;
     return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
   }
 };
 
-struct SweepQuery : btCollisionWorld::ClosestConvexResultCallback {
+struct SweepQuery : btCollisionWorld::ClosestConvexResultCallback, QueryFilter {
   SweepQuery(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
-  const PhysicsModule* module;
-  int mask;
-  bool hitTriggers;
   Collider* collider = nullptr;
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return QueryAccepts(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserIndex(), hitTriggers);
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return Wants(proxy); }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = module->ColliderOf(r.m_hitCollisionObject, index);
-    if (!c || !LayerInMask(c->Owner().Layer(), mask)) return m_closestHitFraction;
-    if (c->IsTrigger() && !hitTriggers) return m_closestHitFraction;
+    Collider* c = Accept(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+    if (!c) return m_closestHitFraction;
     collider = c;
     return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
   }
 };
 
-struct OverlapQuery : btCollisionWorld::ContactResultCallback {
-  const PhysicsModule* module;
-  const btCollisionObject* probe;
-  int mask;
-  bool hitTriggers;
-  std::vector<Collider*>* out;
+struct OverlapQuery : btCollisionWorld::ContactResultCallback, QueryFilter {
+  const btCollisionObject* probe = nullptr;
+  std::vector<Collider*>* out = nullptr;
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return QueryAccepts(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserIndex(), hitTriggers);
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return Wants(proxy); }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     if (cp.getDistance() > kTouch) return 0;
     bool firstIsProbe = w0->getCollisionObject() == probe;
-    Collider* c = module->ColliderOf(firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject(),
-                                     firstIsProbe ? index1 : index0);
-    if (!c || !LayerInMask(c->Owner().Layer(), mask)) return 0;
-    if (c->IsTrigger() && !hitTriggers) return 0;
-    out->push_back(c);
+    if (Collider* c = Accept(firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject(),
+                             firstIsProbe ? index1 : index0))
+      out->push_back(c);
     return 0;
   }
 };
