@@ -898,31 +898,26 @@ struct QueryFilter {
   }
 };
 
-struct RayQuery : btCollisionWorld::ClosestRayResultCallback, QueryFilter {
-  RayQuery(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+// The closest hit that counts, for a ray (Result = LocalRayResult) or a sweep (LocalConvexResult);
+// `Hit` names the field that holds the object hit, which Bullet spells differently for each.
+template <class Callback, class Result, const btCollisionObject* Result::*Hit>
+struct ClosestQuery : Callback, QueryFilter {
+  using Callback::Callback;
   Collider* collider = nullptr;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override { return Wants(proxy); }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-    Collider* c = Accept(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-    if (!c) return m_closestHitFraction;
+  btScalar addSingleResult(Result& r, bool normalInWorld) override {
+    Collider* c = Accept(r.*Hit, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+    if (!c) return this->m_closestHitFraction;
     collider = c;
-    return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    return Callback::addSingleResult(r, normalInWorld);
   }
 };
 
-struct SweepQuery : btCollisionWorld::ClosestConvexResultCallback, QueryFilter {
-  SweepQuery(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
-  Collider* collider = nullptr;
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return Wants(proxy); }
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-    Collider* c = Accept(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-    if (!c) return m_closestHitFraction;
-    collider = c;
-    return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
-  }
-};
+using RayQuery = ClosestQuery<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult,
+                              &btCollisionWorld::LocalRayResult::m_collisionObject>;
+using SweepQuery = ClosestQuery<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult,
+                                &btCollisionWorld::LocalConvexResult::m_hitCollisionObject>;
 
 struct OverlapQuery : btCollisionWorld::ContactResultCallback, QueryFilter {
   const btCollisionObject* probe = nullptr;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "sdl_events.h"
 #include "platform/frontend/window_host.h"
 #include "platform/harness.h"
 #include "platform/window.h"
@@ -25,21 +26,9 @@ TEST(WindowLoop, MouseAndKeysAreFedFlippedAndRecorded) {
   std::string why;
   if (!keepAlive.Open(probe, &why)) GTEST_SKIP() << "no GL context can be made here: " << why;
 
-  SDL_Event down{};
-  down.type = SDL_MOUSEBUTTONDOWN;
-  down.button.button = SDL_BUTTON_LEFT;
-  down.button.x = 10;
-  down.button.y = 10;
-  SDL_PushEvent(&down);
-  SDL_Event motion{};
-  motion.type = SDL_MOUSEMOTION;
-  motion.motion.x = 20;
-  motion.motion.y = 30;
-  SDL_PushEvent(&motion);
-  SDL_Event key{};
-  key.type = SDL_KEYDOWN;
-  key.key.keysym.sym = SDLK_SPACE;
-  SDL_PushEvent(&key);
+  test::PushLeftPress(10, 10);
+  test::PushMotion(20, 30);
+  test::PushKeyDown(SDLK_SPACE);
 
   Harness h;
   WindowOptions w;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sdl_events.h"
 #include "platform/frontend/window_host.h"
 #include "platform/harness.h"
 #include "platform/registry.h"
@@ -154,16 +155,8 @@ TEST_F(WindowScript, ScriptedWindowRunSeesWhatTheHeadlessRunSees) {
   small.width = small.height = 16;
   std::string why;
   ASSERT_TRUE(keepAlive.Open(small, &why)) << why;
-  SDL_Event click{};
-  click.type = SDL_MOUSEBUTTONDOWN;
-  click.button.button = SDL_BUTTON_LEFT;
-  click.button.x = 270;
-  click.button.y = 480;
-  SDL_PushEvent(&click);
-  SDL_Event key{};
-  key.type = SDL_KEYDOWN;
-  key.key.keysym.sym = SDLK_a;
-  SDL_PushEvent(&key);
+  test::PushLeftPress(270, 480);
+  test::PushKeyDown(SDLK_a);
 
   WindowProbe::Reset();
   auto h = Start();
