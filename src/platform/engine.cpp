@@ -309,17 +309,16 @@ void Engine::RunRoutines() {
 
 // ---------------------------------------------------------------- component life
 
-std::vector<Component*>& Engine::Bucket(std::map<int, std::vector<Component*>>& buckets, int order) {
-  return buckets[order];
+void Engine::AddToRunLists(Component& c) {
+  c.seq_ = nextComponentSeq_++;
+  // A component of no registered class may override anything, so it is called like any other.
+  int order = c.class_ ? c.class_->executionOrder : 0;
+  if (!c.class_ || c.class_->hasUpdate) updates_[order].push_back(&c);
+  if (!c.class_ || c.class_->hasFixedUpdate) fixedUpdates_[order].push_back(&c);
 }
 
 void Engine::OnComponentAttached(Component& c) {
-  c.seq_ = nextComponentSeq_++;
-  int order = c.class_ ? c.class_->executionOrder : 0;
-  bool hasUpdate = c.class_ ? c.class_->hasUpdate : true;
-  bool hasFixed = c.class_ ? c.class_->hasFixedUpdate : true;
-  if (hasUpdate) Bucket(updates_, order).push_back(&c);
-  if (hasFixed) Bucket(fixedUpdates_, order).push_back(&c);
+  AddToRunLists(c);
   if (c.owner_->activeInHierarchy_) {
     if (!c.created_) {
       c.created_ = true;
@@ -409,10 +408,7 @@ void Engine::Adopt(std::shared_ptr<GameObject> root, GameObject* parent, bool wa
     o.MarkPlacementDirty();
     for (auto& c : o.components_) {
       c->owner_ = &o;
-      c->seq_ = nextComponentSeq_++;
-      int order = c->class_ ? c->class_->executionOrder : 0;
-      if (!c->class_ || c->class_->hasUpdate) Bucket(updates_, order).push_back(c.get());
-      if (!c->class_ || c->class_->hasFixedUpdate) Bucket(fixedUpdates_, order).push_back(c.get());
+      AddToRunLists(*c);
     }
     for (auto& ch : o.children_) settle(*ch, o.activeInHierarchy_);
   };

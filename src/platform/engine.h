@@ -228,7 +228,8 @@ class Engine {
   /// Destroys a routine, or, while it is the one running, as soon as it gives control back.
   void DestroyRoutine(Routine::Handle h);
   void SortModules();
-  std::vector<Component*>& Bucket(std::map<int, std::vector<Component*>>& buckets, int order);
+  /// Gives a component its place in creation order and in the Update / FixedUpdate lists.
+  void AddToRunLists(Component& c);
 
   EngineConfig config_;
   std::unique_ptr<ContentStore> content_;
