@@ -1,11 +1,14 @@
 #pragma once
 // What every explosion does to the things it finds: the shared push, and the calls into the
 // sections, props and cars, each skipped when the object lacks the component its tag promises.
+#include <vector>
+
 #include "platform/math.h"
 #include "platform/object.h"
 
 namespace rc {
 
+class Collider;
 class Rigidbody;
 
 namespace Blast {
@@ -29,6 +32,20 @@ void BreakProp(GameObject& o);
 void WreckCarOnce(GameObject& o);
 /// KillCar.Used (false for an object without a KillCar).
 bool CarIsWrecked(GameObject& o);
+
+/// What a kind of blast leaves alone. Rocket blasts spare nothing; a TNT crate leaves landmarks
+/// standing, does not set off other crates and does not release fences.
+struct Spares {
+  bool landmarks = false;
+  bool crates = false;
+  bool fences = false;
+};
+
+/// The first-frame work of a blast at `centre`: runs the overlap query into `found` (kept by the
+/// caller so its storage is reused) and acts on every collider whose object carries a body, by
+/// tag, in a fixed order. Each test sees what the ones before it did: a criminal killed here is
+/// already "Off" and switched off when its push is applied.
+void Dispatch(Vec3 centre, float radius, float power, Spares spares, std::vector<Collider*>& found);
 
 }  // namespace Blast
 }  // namespace rc

@@ -3,7 +3,6 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "rockets/BlastTargets.h"
-#include "targets/CheckHit.h"
 
 namespace rc {
 
@@ -22,25 +21,9 @@ void ExplosionTnt::OnTriggerEnter(Collider& other) {
 
 void ExplosionTnt::ExplodeNow() {
   ++bangs_;
-  const Vec3 centre = Owner().Position();
-  Physics::OverlapSphere(centre, radius, found_);
-  for (Collider* col : found_) {
-    GameObject& o = col->Owner();
-    Rigidbody* body = Blast::BodyOn(o);
-    if (!body) continue;
-    // Landmarks stand up to TNT, and crates do not set each other off.
-    if (o.CompareTag("ExplodableSection")) Blast::BreakSection(o, false);
-    if (o.CompareTag("Criminal")) {
-      if (auto* target = o.GetComponent<CheckHit>()) target->YouGotMe();
-      Blast::Push(*body, power, centre, radius);
-    }
-    if (o.CompareTag("BitBlocks") || o.CompareTag("Rubble")) Blast::Push(*body, power, centre, radius);
-    if (o.CompareTag("Breakable")) Blast::BreakProp(o);
-    if (o.CompareTag("Car")) {
-      Blast::WreckCarOnce(o);
-      Blast::Push(*body, power, centre, radius);
-    }
-  }
+  // Landmarks stand up to TNT, and crates do not set each other off.
+  Blast::Dispatch(Owner().Position(), radius, power, Blast::Spares{.landmarks = true, .crates = true, .fences = true},
+                  found_);
   Destroy(&Owner(), kRemoveAfterSeconds);
 }
 

@@ -3,10 +3,8 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "rockets/BlastTargets.h"
-#include "rockets/ExplosionTnt.h"
 #include "settings/HapticGate.h"
 #include "shop/UpGradeManager.h"
-#include "targets/CheckHit.h"
 
 namespace rc {
 
@@ -30,33 +28,7 @@ void ExplosionZone::Start() {
   StartRoutine(EndBlast());
   HapticPulse();
 
-  const Vec3 centre = Owner().Position();
-  Physics::OverlapSphere(centre, radius, found_);
-  // Each test sees what the ones before it did: a criminal killed here is already "Off" and
-  // switched off when its push is applied.
-  for (Collider* col : found_) {
-    GameObject& o = col->Owner();
-    Rigidbody* body = Blast::BodyOn(o);
-    if (!body) continue;
-    if (o.CompareTag("ExplodableSection")) Blast::BreakSection(o, true);
-    if (o.CompareTag("TNT")) {
-      if (auto* tnt = o.GetComponent<ExplosionTnt>()) tnt->ExplodeNow();
-    }
-    if (o.CompareTag("Criminal")) {
-      if (auto* target = o.GetComponent<CheckHit>()) target->YouGotMe();
-      Blast::Push(*body, power, centre, radius);
-    }
-    if (o.CompareTag("BitBlocks") || o.CompareTag("Rubble")) Blast::Push(*body, power, centre, radius);
-    if (o.CompareTag("Breakable")) Blast::BreakProp(o);
-    if (o.CompareTag("Fence")) {
-      body->SetIsKinematic(false);
-      o.SetLayer(Layers::ReleasedFence);
-    }
-    if (o.CompareTag("Car")) {
-      Blast::WreckCarOnce(o);
-      Blast::Push(*body, power, centre, radius);
-    }
-  }
+  Blast::Dispatch(Owner().Position(), radius, power, Blast::Spares{}, found_);
 }
 
 void ExplosionZone::Update() {
