@@ -197,7 +197,8 @@ float Radians(float degrees) { return degrees / kDegrees; }
 }  // namespace
 
 void PhysicsModule::AddJoint(Joint& comp) {
-  auto* j = new JointRec;
+  JointRec* j = joints_.emplace_back(std::make_unique<JointRec>()).get();
+  j->slot = static_cast<int>(joints_.size()) - 1;
   j->comp = &comp;
   comp.rec_ = j;
   if (comp.restKnown_) {
@@ -205,8 +206,6 @@ void PhysicsModule::AddJoint(Joint& comp) {
     j->frameOther = btTransform(ToBt(comp.restOtherBasis_), ToBt(comp.restOtherOrigin_));
     j->restKnown = true;
   }
-  j->slot = static_cast<int>(joints_.size());
-  joints_.push_back(j);
   jointsDirty_ = true;
 }
 
@@ -214,12 +213,8 @@ void PhysicsModule::RemoveJoint(Joint& comp) {
   JointRec* j = comp.rec_;
   if (!j) return;
   DropConstraint(*j);
-  int slot = j->slot;
-  joints_[slot] = joints_.back();
-  joints_[slot]->slot = slot;
-  joints_.pop_back();
   comp.rec_ = nullptr;
-  delete j;
+  RemoveAt(joints_, j->slot, [](std::unique_ptr<JointRec>& r) -> int& { return r->slot; });
 }
 
 void PhysicsModule::JointReshaped(Joint& comp) {
@@ -238,7 +233,7 @@ void PhysicsModule::JointLimitsChanged(Joint& comp) {
 
 int PhysicsModule::ConnectedJointCount() const {
   int n = 0;
-  for (JointRec* j : joints_) n += j->constraint ? 1 : 0;
+  for (auto& j : joints_) n += j->constraint ? 1 : 0;
   return n;
 }
 
@@ -251,7 +246,7 @@ BodyRec* PhysicsModule::OwnBodyOf(const Joint& comp) const {
 void PhysicsModule::SyncJoints() {
   if (!jointsDirty_) return;
   jointsDirty_ = false;
-  for (JointRec* j : joints_) {
+  for (auto& j : joints_) {
     Joint& c = *j->comp;
     BodyRec* own = OwnBodyOf(c);
     BodyRec* other = nullptr;
@@ -362,7 +357,7 @@ void PhysicsModule::DropJointsOf(BodyRec& b) {
 
 void PhysicsModule::CollectBrokenJoints() {
   if (breakableJoints_ == 0) return;
-  for (JointRec* j : joints_) {
+  for (auto& j : joints_) {
     if (!j->constraint || j->constraint->isEnabled()) continue;
     j->comp->broken_ = true;
     DropConstraint(*j);
@@ -376,7 +371,7 @@ void PhysicsModule::ProjectJoints() {
   // stretch. Moving the bodies back together, lighter ones more, closes the gap at once and
   // leaves the velocities alone.
   bool any = false;
-  for (JointRec* j : joints_) {
+  for (auto& j : joints_) {
     if (!j->constraint || (!j->own->rb->isActive() && (!j->other || !j->other->rb->isActive()))) continue;
     j->own->pinned = false;
     if (j->other) j->other->pinned = false;
@@ -398,7 +393,7 @@ void PhysicsModule::ProjectJoints() {
   }
   for (int pass = 0; pass < kProjectionPasses; ++pass) {
     bool moved = false;
-    for (JointRec* j : joints_) {
+    for (auto& j : joints_) {
       if (!j->constraint) continue;
       btRigidBody& a = *j->own->rb;
       btRigidBody* b = j->other ? j->other->rb : nullptr;

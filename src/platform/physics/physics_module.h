@@ -1,9 +1,11 @@
 #pragma once
-// The physics world behind platform/physics.h: one Bullet world per engine, the records that tie
-// components to Bullet objects, and the per-step work (placement sync, step, trigger contacts).
-#include <btBulletCollisionCommon.h>
-#include <btBulletDynamicsCommon.h>
-
+// The physics world behind platform/physics.h: one Bullet world per engine and the one owner of
+// the records that tie components to Bullet objects. Its work is kept in rooms of its own:
+// physics_module.cpp  world settings and the step        bodies.cpp     body records
+// colliders.cpp       collider records, pending changes  shapes.cpp     shared Bullet shapes
+// placement_sync.cpp  objects to Bullet and back         triggers.cpp   trigger pairs and events
+// queries.cpp         rays, sweeps, overlaps             joint.cpp      joint records, constraints
+// body_pool.cpp       where the Bullet bodies live
 #include <array>
 #include <cstdint>
 #include <map>
@@ -12,123 +14,10 @@
 
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "platform/physics/body_pool.h"
+#include "platform/physics/records.h"
 
 namespace rc {
-namespace physics_detail {
-
-// Bits kept in btCollisionObject::getUserIndex() beside the layer (bits 0-4), so that the pair
-// filter and the query callbacks never chase pointers to decide.
-inline constexpr int kLayerMask = 31;
-inline constexpr int kStaticLike = 1 << 5;  // static collider or kinematic body: never paired with another
-inline constexpr int kTrigger = 1 << 6;     // a trigger's own object: found by contact tests only
-inline constexpr int kNoSolid = 1 << 7;     // a body without solid colliders: nothing to hit
-inline constexpr int kBody = 1 << 8;        // user pointer is a BodyRec (else a ColliderRec)
-
-inline btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
-inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
-inline btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-
-struct BodyRec;
-struct JointRec;
-
-struct ColliderRec {
-  Collider* comp = nullptr;
-  GameObject* obj = nullptr;
-  std::shared_ptr<btCollisionShape> shape;  // scaled by the object's world scale; shared by equal colliders
-  Vec3 bakedScale{1, 1, 1};
-  BodyRec* body = nullptr;                  // attached body (also for triggers)
-  int childIndex = -1;                      // index in body->solids
-  // Static solids and triggers live in the world as objects of their own.
-  std::unique_ptr<btCollisionObject> own;
-  int ownSlot = -1;      // index in PhysicsModule::own_
-  int remoteSlot = -1;   // index in PhysicsModule::remote_ (solid on a child object of its body)
-  uint64_t syncedVersion = 0;
-  int syncedLayer = -1;
-  bool needsResolve = true;
-  bool shapeDirty = true;
-  btTransform localInBody = btTransform::getIdentity();
-};
-
-struct BodyRec {
-  Rigidbody* comp = nullptr;
-  GameObject* obj = nullptr;
-  btRigidBody* rb = nullptr;  // lives in PhysicsModule's body pool
-  std::unique_ptr<btCompoundShape> compound;
-  btEmptyShape empty;
-  std::vector<ColliderRec*> solids;  // compound child i is solids[i]
-  std::vector<ColliderRec*> triggers;
-  int slot = -1;
-  bool shapeDirty = true;
-  bool queued = false;  // in PhysicsModule::dirtyBodies_
-  bool inWorld = false;
-  int layer = -1;
-  bool directShape = false;  // the one solid's own shape is the body's shape (no compound)
-  std::vector<JointRec*> joints;  // joints whose Bullet constraint holds this body now
-  bool pinned = false;  // touching something fixed, this step (joint projection)
-  int group = 0;  // bodies joined without collision share a non-zero group (kept in userIndex2)
-};
-
-struct JointRec {
-  Joint* comp = nullptr;
-  std::unique_ptr<btTypedConstraint> constraint;
-  BodyRec* own = nullptr;    // the bodies the constraint was built on
-  BodyRec* other = nullptr;  // nullptr: the world
-  // The rest pose, as Joint keeps it, in Bullet's terms.
-  bool restKnown = false;
-  btTransform frameOwn = btTransform::getIdentity();
-  btTransform frameOther = btTransform::getIdentity();
-  bool breakable = false;  // a finite break force is set on the constraint
-  int slot = -1;  // index in PhysicsModule::joints_
-};
-
-// The hot per-step view of a body, kept contiguous.
-struct BodySlot {
-  btRigidBody* rb;
-  GameObject* obj;
-  BodyRec* rec;
-  uint64_t syncedVersion;
-  bool kinematic;
-  bool nested;  // has a body on an object above it, whose write-back may drag it along
-};
-
-// Bodies live side by side in chunks, in creation order, so that the solver's walks over them
-// stay in cache instead of hopping between the game objects allocated in between.
-class BodyPool {
- public:
-  btRigidBody* Make(const btRigidBody::btRigidBodyConstructionInfo& info);
-  void Free(btRigidBody* rb);
-
- private:
-  static constexpr int kChunk = 256;
-  struct alignas(16) Cell {
-    unsigned char bytes[sizeof(btRigidBody)];
-  };
-  std::vector<std::unique_ptr<Cell[]>> chunks_;
-  std::vector<Cell*> free_;
-  int usedInLast_ = kChunk;
-};
-
-// Equal colliders (a thousand identical blocks) share one Bullet shape.
-struct ShapeKey {
-  int kind;
-  float a, b, c, d;
-  bool operator<(const ShapeKey& o) const {
-    if (kind != o.kind) return kind < o.kind;
-    if (a != o.a) return a < o.a;
-    if (b != o.b) return b < o.b;
-    if (c != o.c) return c < o.c;
-    return d < o.d;
-  }
-};
-
-struct TriggerPair {
-  Collider* a;  // lower creation index
-  Collider* b;
-  bool operator==(const TriggerPair& o) const { return a == o.a && b == o.b; }
-};
-
-}  // namespace physics_detail
 
 class PhysicsModule : public EngineModule {
  public:
@@ -232,7 +121,10 @@ class PhysicsModule : public EngineModule {
 
   physics_detail::BodyPool pool_;
   std::map<physics_detail::ShapeKey, std::weak_ptr<btCollisionShape>> shapes_;
+  // Each kind of record has one owner: bodies_, colliders_ and joints_. The other lists only
+  // point into them and never free anything.
   std::vector<physics_detail::BodySlot> bodies_;
+  std::vector<std::unique_ptr<ColliderRec>> colliders_;
   std::vector<ColliderRec*> own_;
   std::vector<ColliderRec*> remote_;
   std::vector<ColliderRec*> pendingColliders_;
@@ -240,7 +132,7 @@ class PhysicsModule : public EngineModule {
   bool pending_ = false;
   int triggerCount_ = 0;
 
-  std::vector<physics_detail::JointRec*> joints_;
+  std::vector<std::unique_ptr<physics_detail::JointRec>> joints_;
   bool jointsDirty_ = false;
   int breakableJoints_ = 0;  // joints in the world with a finite break force
   int nextGroup_ = 1;
