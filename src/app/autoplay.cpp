@@ -23,6 +23,12 @@ constexpr int kAimSteps = 4;            // corrections per drag before firing an
 constexpr int kDragFrames = 6;          // frames a drag takes from press to its planned end
 constexpr float kEdge = 24;             // keep the finger this far inside the screen
 constexpr double kSettleSeconds = 0.8;  // let blasts, ragdolls and rubble play out between shots
+constexpr double kFrameSeconds = 1.0 / 60;  // the headless runner's fixed frame
+constexpr uint64_t kLoadFrames = 10;        // frames given to level loading before the tap to play
+constexpr uint64_t kTapFrames = 2;          // how long the tap to play holds the finger down
+constexpr uint64_t kTapRetryFrames = 120;   // a tap that started nothing is tried again after this
+constexpr uint64_t kLaunchFrames = 2;       // after a release, the launcher has fired by now or not at all
+constexpr float kOnTarget = 0.25f;          // world units between marker and target that need no nudge
 
 GameManager* Controller() { return FindObjectOfType<GameManager>(); }
 
@@ -159,6 +165,116 @@ void Autoplay::PlanDrag(const MoveCam& aim, const GameObject& marker) {
   dragTo_ = Vec2(sx + travel.x, sy + travel.y);
 }
 
+void Autoplay::Next(Phase p) {
+  if (trace_)
+    std::cerr << "autoplay: frame " << engine_.FrameCount() << " phase " << static_cast<int>(phase_) << " -> "
+              << static_cast<int>(p) << ", rockets " << GameManager::RocketsLeft << ", criminals "
+              << CountActiveWithTag("Criminal") << "\n";
+  phase_ = p;
+  // A phase counts its frames from the next call, so its first call sees 0.
+  phaseFrame_ = engine_.FrameCount() + 1;
+}
+
+bool Autoplay::GiveUpIfStuck() {
+  if (LevelSeconds() <= kGiveUpSeconds) return false;
+  Release();
+  EndLevel("stuck");
+  finished_ = true;
+  out_ << "autoplay: gave up on level " << level_ << "\n";
+  return true;
+}
+
+bool Autoplay::LevelJustEnded(const GameManager& gm) const {
+  // Only once the level controller has started: until then the class-wide flags still describe
+  // the level before.
+  switch (phase_) {
+    case Phase::WaitLevel:
+    case Phase::TapToPlay:
+    case Phase::WaitPanel:
+    case Phase::Leave: return false;
+    default: return GameManager::LevelPassed || Active(gm.LosePanel);
+  }
+}
+
+void Autoplay::TapToPlay(uint64_t inPhase) {
+  // Give level loading its moment, then touch the middle of the screen, clear of the buttons.
+  if (inPhase == kLoadFrames) {
+    // The level controller has given the level numbers their first values by now.
+    level_ = Prefs::GetInt(Keys::Progress);
+    world_ = Prefs::GetInt(Keys::WorldNumber);
+    stage_ = Prefs::GetInt(Keys::SubProgress);
+    Press(Vec2(engine_.Config().screenWidth * 0.5f, engine_.Config().screenHeight * 0.45f));
+  }
+  const uint64_t released = kLoadFrames + kTapFrames;
+  if (inPhase == released) Release();
+  if (inPhase > released && GameManager::GameStarted) Next(Phase::WaitControls);
+  if (inPhase > kTapRetryFrames && !GameManager::GameStarted) Next(Phase::TapToPlay);
+}
+
+void Autoplay::Aim(MoveCam* aim, uint64_t inPhase) {
+  GameObject* marker = aim ? aim->Aimer.Get() : nullptr;
+  if (!marker) return;
+  if (inPhase == 0) {
+    if (GameManager::RocketsLeft <= 0 || !PickTarget(&target_)) {
+      Next(Phase::Settle);
+      return;
+    }
+    PlanDrag(*aim, *marker);
+    Press(pressAt_);
+    aimSteps_ = 0;
+    return;
+  }
+  // Slide the finger to the planned end point over a few frames, as a player would.
+  if (inPhase <= kDragFrames) {
+    float t = static_cast<float>(inPhase) / kDragFrames;
+    MoveTo(pressAt_ + (dragTo_ - pressAt_) * t);
+    return;
+  }
+  // Then nudge: the marker's own position tells how far the plan was off (edges, scale).
+  Vec3 now = marker->Position();
+  Vec3 err = target_ - now;
+  float miss = std::sqrt(err.x * err.x + err.z * err.z);
+  if (trace_)
+    std::cerr << "autoplay: aim miss " << miss << " marker " << now.x << "," << now.z << " target " << target_.x
+              << "," << target_.z << "\n";
+  if (miss < kOnTarget || aimSteps_ >= kAimSteps) {
+    Release();
+    rocketsBeforeShot_ = GameManager::RocketsLeft;
+    Next(Phase::Flight);
+    return;
+  }
+  MoveTo(pointer_ + PixelsFor(*marker, err));
+  ++aimSteps_;
+}
+
+void Autoplay::Flight(uint64_t inPhase) {
+  if (inPhase == kLaunchFrames) {
+    if (GameManager::RocketsLeft >= rocketsBeforeShot_) {
+      Next(Phase::Settle);  // the release fired nothing (the launcher was busy): aim again
+      return;
+    }
+    ++rocketsFired_;
+  }
+  if (inPhase > kLaunchFrames && !ShootController::RocketInPlay && CountActiveWithTag("Rocket") == 0)
+    Next(Phase::Settle);
+}
+
+void Autoplay::WaitPanel(const GameManager& gm) {
+  const char* button = nullptr;
+  if (GameManager::LevelPassed && Active(gm.ContinueButton)) {
+    EndLevel("won");
+    button = "ContinueButton";
+  } else if (!GameManager::LevelPassed && Active(gm.LosePanel)) {
+    EndLevel("lost");
+    button = "RestartScene";
+  }
+  if (!button || finished_ || !engine_.locateUiElement) return;
+  if (auto at = engine_.locateUiElement(button)) {
+    Press(*at);
+    Next(Phase::Leave);
+  }
+}
+
 void Autoplay::BeforeFrame() {
   if (finished_) return;
   GameManager* gm = Controller();
@@ -171,126 +287,29 @@ void Autoplay::BeforeFrame() {
     levelController_ = gm->Owner().Id();
     StartLevel();
   }
-  if (LevelSeconds() > kGiveUpSeconds) {
+  if (GiveUpIfStuck()) return;
+  // The end of a level can come at any moment (the last criminal may fall to a late blast).
+  if (LevelJustEnded(*gm)) {
     Release();
-    EndLevel("stuck");
-    finished_ = true;
-    out_ << "autoplay: gave up on level " << level_ << "\n";
+    Next(Phase::WaitPanel);
     return;
   }
   const uint64_t inPhase = engine_.FrameCount() - phaseFrame_;
-  auto next = [&](Phase p) {
-    if (trace_)
-      std::cerr << "autoplay: frame " << engine_.FrameCount() << " phase " << static_cast<int>(phase_) << " -> "
-                << static_cast<int>(p) << ", rockets " << GameManager::RocketsLeft << ", criminals "
-                << CountActiveWithTag("Criminal") << "\n";
-    phase_ = p;
-    // A phase counts its frames from the next call, so its first call sees 0.
-    phaseFrame_ = engine_.FrameCount() + 1;
-  };
-
-  // The end of a level can come at any moment (the last criminal may fall to a late blast).
-  // Only once the level controller has started: until then the class-wide flags still describe
-  // the level before.
-  const bool playing = phase_ != Phase::WaitLevel && phase_ != Phase::TapToPlay;
-  if (playing && phase_ != Phase::WaitPanel && phase_ != Phase::Leave &&
-      (GameManager::LevelPassed || Active(gm->LosePanel))) {
-    Release();
-    next(Phase::WaitPanel);
-    return;
-  }
-
-  MoveCam* aim = FindObjectOfType<MoveCam>();
   switch (phase_) {
-    case Phase::WaitLevel:
-      break;
-    case Phase::TapToPlay:
-      // Give level loading its moment, then touch the middle of the screen, clear of the buttons.
-      if (inPhase == 10) {
-        // The level controller has given the level numbers their first values by now.
-        level_ = Prefs::GetInt(Keys::Progress);
-        world_ = Prefs::GetInt(Keys::WorldNumber);
-        stage_ = Prefs::GetInt(Keys::SubProgress);
-        Press(Vec2(engine_.Config().screenWidth * 0.5f, engine_.Config().screenHeight * 0.45f));
-      }
-      if (inPhase == 12) Release();
-      if (inPhase > 12 && GameManager::GameStarted) next(Phase::WaitControls);
-      if (inPhase > 120 && !GameManager::GameStarted) next(Phase::TapToPlay);
-      break;
-    case Phase::WaitControls:
-      if (aim && aim->IsActiveAndEnabled() && !ShootController::RocketInPlay) next(Phase::Aim);
-      break;
-    case Phase::Aim: {
-      GameObject* marker = aim ? aim->Aimer.Get() : nullptr;
-      if (!marker) break;
-      if (inPhase == 0) {
-        if (GameManager::RocketsLeft <= 0 || !PickTarget(&target_)) {
-          next(Phase::Settle);
-          break;
-        }
-        PlanDrag(*aim, *marker);
-        Press(pressAt_);
-        aimSteps_ = 0;
-        break;
-      }
-      // Slide the finger to the planned end point over a few frames, as a player would.
-      if (inPhase <= kDragFrames) {
-        float t = static_cast<float>(inPhase) / kDragFrames;
-        MoveTo(pressAt_ + (dragTo_ - pressAt_) * t);
-        break;
-      }
-      // Then nudge: the marker's own position tells how far the plan was off (edges, scale).
-      Vec3 now = marker->Position();
-      Vec3 err = target_ - now;
-      float miss = std::sqrt(err.x * err.x + err.z * err.z);
-      if (trace_)
-        std::cerr << "autoplay: aim miss " << miss << " marker " << now.x << "," << now.z << " target "
-                  << target_.x << "," << target_.z << "\n";
-      if (miss < 0.25f || aimSteps_ >= kAimSteps) {
-        Release();
-        rocketsBeforeShot_ = GameManager::RocketsLeft;
-        next(Phase::Flight);
-        break;
-      }
-      Vec2 correction = PixelsFor(*marker, err);
-      MoveTo(pointer_ + correction);
-      ++aimSteps_;
+    case Phase::WaitLevel: break;
+    case Phase::TapToPlay: TapToPlay(inPhase); break;
+    case Phase::WaitControls: {
+      MoveCam* aim = FindObjectOfType<MoveCam>();
+      if (aim && aim->IsActiveAndEnabled() && !ShootController::RocketInPlay) Next(Phase::Aim);
       break;
     }
-    case Phase::Flight:
-      if (inPhase == 2) {
-        if (GameManager::RocketsLeft < rocketsBeforeShot_) {
-          ++rocketsFired_;
-        } else {
-          next(Phase::Settle);  // the release fired nothing (the launcher was busy): aim again
-          break;
-        }
-      }
-      if (inPhase > 2 && !ShootController::RocketInPlay && CountActiveWithTag("Rocket") == 0) next(Phase::Settle);
-      break;
+    case Phase::Aim: Aim(FindObjectOfType<MoveCam>(), inPhase); break;
+    case Phase::Flight: Flight(inPhase); break;
     case Phase::Settle:
       // Out of rockets, the level controller ends the level by itself; the bot just waits.
-      if (inPhase * (1.0 / 60) >= kSettleSeconds && GameManager::RocketsLeft > 0) next(Phase::Aim);
+      if (inPhase * kFrameSeconds >= kSettleSeconds && GameManager::RocketsLeft > 0) Next(Phase::Aim);
       break;
-    case Phase::WaitPanel:
-      if (GameManager::LevelPassed && Active(gm->ContinueButton)) {
-        EndLevel("won");
-        if (!finished_ && engine_.locateUiElement) {
-          if (auto at = engine_.locateUiElement("ContinueButton")) {
-            Press(*at);
-            next(Phase::Leave);
-          }
-        }
-      } else if (!GameManager::LevelPassed && Active(gm->LosePanel)) {
-        EndLevel("lost");
-        if (!finished_ && engine_.locateUiElement) {
-          if (auto at = engine_.locateUiElement("RestartScene")) {
-            Press(*at);
-            next(Phase::Leave);
-          }
-        }
-      }
-      break;
+    case Phase::WaitPanel: WaitPanel(*gm); break;
     case Phase::Leave:
       if (inPhase >= 1) Release();
       break;

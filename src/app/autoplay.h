@@ -10,6 +10,7 @@
 namespace rc {
 
 class Engine;
+class GameManager;
 class GameObject;
 class MoveCam;
 
@@ -29,6 +30,15 @@ class Autoplay {
 
  private:
   enum class Phase { WaitLevel, TapToPlay, WaitControls, Aim, Flight, Settle, WaitPanel, Leave };
+
+  // One step of the frame each: the phase changes, and what each phase does with the finger.
+  void Next(Phase p);
+  bool GiveUpIfStuck();
+  bool LevelJustEnded(const GameManager& gm) const;
+  void TapToPlay(uint64_t inPhase);
+  void Aim(MoveCam* aim, uint64_t inPhase);
+  void Flight(uint64_t inPhase);
+  void WaitPanel(const GameManager& gm);
 
   void StartLevel();
   /// Plans one drag that puts the aim marker over `target_`: press and end points in pixels.
