@@ -81,7 +81,21 @@ struct PendingRef {
   int scope;
 };
 
+struct TemplateFolder {
+  std::string folder;
+  TemplateReader reader;
+};
+
+std::vector<TemplateFolder>& TemplateFolders() {
+  static std::vector<TemplateFolder> folders;
+  return folders;
+}
+
 }  // namespace
+
+void RegisterTemplateFolder(const char* folder, TemplateReader reader) {
+  TemplateFolders().push_back({folder, reader});
+}
 
 struct ContentStore::Impl {
   std::string dir;
@@ -185,6 +199,19 @@ struct ContentStore::Impl {
 
   std::string TemplateFile(std::string_view name) const {
     return (fs::path(dir) / "templates" / (std::string(name) + ".json")).string();
+  }
+
+  // Where a template's file is and who reads it: templates/ holds the plain format; the
+  // registered folders hold their own (nullptr reader for templates/). Empty file: none.
+  std::pair<std::string, TemplateReader> FindTemplateFile(std::string_view name) const {
+    std::error_code ec;
+    std::string plain = TemplateFile(name);
+    if (fs::exists(plain, ec)) return {plain, nullptr};
+    for (auto& f : TemplateFolders()) {
+      std::string file = (fs::path(dir) / f.folder / (std::string(name) + ".json")).string();
+      if (fs::exists(file, ec)) return {file, f.reader};
+    }
+    return {"", nullptr};
   }
 
   ObjectDesc ParseObject(const json& j, const std::string& file, const std::string& path, int depth) {
@@ -469,15 +496,16 @@ struct ContentStore::Impl {
   const Template& GetTemplate(std::string_view name, const std::string& fromFile, const std::string& fromPath) {
     std::string key(name);
     if (auto it = templates.find(key); it != templates.end()) return *it->second;
-    std::string file = TemplateFile(name);
-    std::error_code ec;
-    if (!fs::exists(file, ec)) throw ContentError(fromFile, fromPath, "unknown template \"" + key + "\" (no " + file + ")");
+    auto [file, reader] = FindTemplateFile(name);
+    if (file.empty())
+      throw ContentError(fromFile, fromPath, "unknown template \"" + key + "\" (no " + TemplateFile(name) + ")");
     json doc = ReadJsonFile(file);
     loadingTemplates.insert(key);
     auto t = std::make_unique<Template>();
     t->name_ = key;
     t->file_ = file;
     try {
+      if (reader) doc = reader(doc, file, *owner);
       t->root_ = ParseObject(doc, file, "", 0);
       CheckReferences({&t->root_}, true, file);
     } catch (...) {
@@ -671,8 +699,12 @@ std::shared_ptr<const SceneDesc> ContentStore::ParseScene(const std::string& tex
 const Template& ContentStore::GetTemplate(std::string_view name) { return impl_->GetTemplate(name, "", ""); }
 
 bool ContentStore::HasTemplate(std::string_view name) const {
-  std::error_code ec;
-  return impl_->templates.count(std::string(name)) || fs::exists(impl_->TemplateFile(name), ec);
+  return impl_->templates.count(std::string(name)) || !impl_->FindTemplateFile(name).first.empty();
+}
+
+std::string ContentStore::TemplateFile(std::string_view name) const {
+  if (auto it = impl_->templates.find(std::string(name)); it != impl_->templates.end()) return it->second->File();
+  return impl_->FindTemplateFile(name).first;
 }
 
 const Template& ContentStore::AddTemplate(const std::string& name, const std::string& text) {

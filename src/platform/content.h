@@ -85,6 +85,17 @@ struct SceneDesc {
   std::vector<ObjectDesc> objects;
 };
 
+class ContentStore;
+
+/// Turns a file written in a folder's own format (a level, say) into an object description in
+/// the template format above. It reports bad input itself, as a ContentError naming `file` and
+/// the path inside it, because the description it returns has paths of its own.
+using TemplateReader = nlohmann::json (*)(const nlohmann::json& doc, const std::string& file, ContentStore& store);
+
+/// Makes GetTemplate look in content/<folder>/ for a name that templates/ does not have, reading
+/// the file through `reader`. Called at program start, before any store exists.
+void RegisterTemplateFolder(const char* folder, TemplateReader reader);
+
 class ContentStore {
  public:
   explicit ContentStore(std::string contentDir);
@@ -98,6 +109,9 @@ class ContentStore {
   /// Reads and checks a template (cached); throws ContentError.
   const Template& GetTemplate(std::string_view name);
   bool HasTemplate(std::string_view name) const;
+  /// The file a template is read from (templates/ first, then the registered folders); empty
+  /// when there is none.
+  std::string TemplateFile(std::string_view name) const;
   /// Shared material by name (materials/*.json); nullptr if unknown.
   MaterialRef GetMaterial(std::string_view name);
   SpriteRef GetSprite(std::string_view name);

@@ -34,7 +34,7 @@ class ContentFixture : public ::testing::Test {
   /// folder, so its scenes can place the real pieces.
   void CopyGameContent() {
     const std::filesystem::path game = RUBBLE_CONTENT_DIR;
-    for (const char* sub : {"templates", "materials", "sprites", "anims", "sounds"})
+    for (const char* sub : {"templates", "levels", "materials", "sprites", "anims", "sounds"})
       if (std::filesystem::exists(game / sub))
         std::filesystem::copy(game / sub, dir_ / sub,
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Generates the boot scene, the main-mode scene, its level-screen UI and animations, and the
-level templates of world 1.
+"""Generates the boot scene, the main-mode scene, its level-screen UI and animations. The levels
+themselves are hand-edited files under content/levels/.
 
 Run from anywhere: python3 tools/content/make_main_mode.py. The files it writes are committed;
 edit this script, not them.
@@ -415,107 +415,11 @@ def world():
     ] + next_world_objects()
 
 
-# ------------------------------------------------------------------ level templates of world 1
+# ------------------------------------------------------------------ levels
 #
-# Every criminal stands inside the aim rectangle (world x -10 to 10.7, z -8 to 22; see
-# features/aiming.py), on the street or on a roof, so each level can be won with its rockets.
-# A TNT crate throws everything within 25 units, most of the rectangle, so it is a rare treat.
-# Buildings are the breakable sections of features/colours.py; TNT, fences and props come from
-# features/targets.py and features/colours.py.
-
-
-def feature(name):
-    return sys.modules.get("features." + name)
-
-
-def section_building(name, x, z, floors, paint, block_beside=False):
-    return feature("colours").section_building(name, x, z, floors, paint, block_beside)
-
-
-def man(kind, i, x, y, z, facing=180):
-    return obj("%s%d" % (kind, i), template=kind, pos=(x, y, z), rot=(0, facing, 0))
-
-
-def thing(template, i, x, z, facing=0):
-    return obj("%s%d" % (template, i), template=template, pos=(x, 0, z), rot=(0, facing, 0))
-
-
-# Per stage: buildings (x, z, floors, paint, annex), criminals on the street (kind, x, z),
-# criminals on roofs (kind, building index), and props (template, x, z, facing).
-STAGES = {
-    # A blast reaches 12 units at first, so criminals stand in groups at the corners of the aim
-    # rectangle, about 18 to 26 apart: a level takes a few well-placed rockets, and a poor shot
-    # still leaves some to spare.
-    1: dict(buildings=[(5, 18, 2, "Coral", False)],
-            street=[("Criminal", -8, -4), ("Criminal", 8, -4)], roofs=[("Criminal", 0)],
-            props=[("BreakableCrate", -6, 8, 0), ("BreakableLamp", 0, -6, 0)]),
-    2: dict(buildings=[(-6, 18, 2, "Teal", False), (6, 12, 3, "Sun", False)],
-            street=[("Criminal", -8, -5), ("CriminalThug", 9, -4)], roofs=[("Criminal", 0), ("Criminal", 1)],
-            props=[("BreakableCrate", 0, 4, 0), ("Fence", -8, 6, 90)]),
-    3: dict(buildings=[(-6, 19, 3, "Lilac", False), (6, 8, 2, "Mint", True)],
-            street=[("Criminal", -9, -5), ("CriminalRunner", -8, 6), ("CriminalThug", 9, -6)],
-            roofs=[("Criminal", 0), ("CriminalThug", 1)],
-            props=[("BreakableCrate", -2, 12, 0), ("Fence", 1, -2, 0), ("BreakableLamp", 9, 20, 0)]),
-    5: dict(buildings=[(-7, 10, 2, "Cream", False), (3, 20, 4, "Coral", False), (7, 2, 2, "Teal", False)],
-            street=[("CriminalThug", -9, -6), ("Criminal", -8, 21), ("CriminalRunner", 9, -7)],
-            roofs=[("Criminal", 0), ("CriminalBoss", 1), ("Criminal", 2)],
-            props=[("TNTCrate", -9, 17, 0), ("Fence", 9, 12, 90), ("BreakableCrate", -2, 4, 0)]),
-    6: dict(buildings=[(-7, 8, 3, "Sun", False), (0, 20, 4, "Lilac", False), (8, 12, 3, "Mint", False)],
-            street=[("Criminal", -9, -6), ("CriminalThug", 1, -3), ("CriminalRunner", 9, 21),
-                    ("Criminal", 9, -6)],
-            roofs=[("CriminalThug", 0), ("Criminal", 1), ("CriminalBoss", 2)],
-            props=[("BreakableCrate", -9, 18, 0), ("Fence", 3, 6, 0), ("BreakableLamp", -3, -7, 0)]),
-}
-
-
-def stage(n, spec):
-    children = []
-    tops = []
-    for i, (x, z, floors, paint, annex) in enumerate(spec["buildings"]):
-        children.append(section_building("Building%d" % i, x, z, floors, paint, annex))
-        tops.append((x, 3.0 * floors, z))
-    k = 0
-    for kind, x, z in spec["street"]:
-        children.append(man(kind, k, x, 0, z))
-        k += 1
-    for kind, b in spec["roofs"]:
-        x, y, z = tops[b]
-        children.append(man(kind, k, x, y, z))
-        k += 1
-    for i, (template, x, z, facing) in enumerate(spec["props"]):
-        children.append(thing(template, i, x, z, facing))
-    return obj("World1Stage%d" % n, children=children)
-
-
-def bonus_stage():
-    # Cars to wreck on a street across the middle of the view, and a lookout far off whom no
-    # rocket reaches: the stage ends when its three rockets are spent, never on its first frame.
-    return obj("World1Stage4", children=[
-        obj("Street", template="CarStreet", pos=(4, 0, 8)),
-        section_building("Building0", -6, 22, 2, "Mint"),
-        section_building("Building1", 8, 24, 3, "Coral"),
-        obj("Lookout", template="Criminal", pos=(60, 0, 120), rot=(0, 180, 0)),
-    ])
-
-
-def final_stage():
-    # The world's last stage: its landmark stands among the blocks.
-    spec = dict(buildings=[(-7, 6, 3, "Teal", False), (8, 6, 3, "Sun", False), (7, 20, 4, "Lilac", False)],
-                street=[("Criminal", -9, -6), ("CriminalThug", 1, -5), ("CriminalRunner", -9, 21),
-                        ("CriminalThug", 9, -7)],
-                roofs=[("Criminal", 0), ("CriminalBoss", 1), ("Criminal", 2)],
-                props=[("BreakableLamp", 1, 10, 0), ("Fence", -3, 0, 0), ("BreakableCrate", 3, 14, 0)])
-    s = stage(7, spec)
-    s["children"].append(obj("Landmark", template="SectionLandmark", pos=(-4, 0, 17)))
-    s["children"].append(man("CriminalBoss", 9, -4, 0, 11))
-    return s
-
-
-def level_templates():
-    for n, spec in STAGES.items():
-        write_json("templates/World1Stage%d.json" % n, stage(n, spec))
-    write_json("templates/World1Stage4.json", bonus_stage())
-    write_json("templates/World1Stage7.json", final_stage())
+# Every level is a hand-edited file of its own, content/levels/World<w>Stage<s>.json (see
+# src/level/LevelFile.h); nothing here writes them. The scene's level lists name them like any
+# other template.
 
 
 # ------------------------------------------------------------------ scenes
@@ -548,5 +452,4 @@ if __name__ == "__main__":
     sprites()
     animations()
     main_mode()
-    level_templates()
     boot()
