@@ -1,6 +1,9 @@
 #pragma once
-// Capture-mode switches shared by the whole game. The capture menu that sets them comes with
-// the capture work; everything that reads them can already do so.
+// Capture-mode switches shared by the whole game, set by the capture menu (CPIManager) and read
+// wherever a level is built or played. A UAGlobals component placed in a scene publishes the
+// plain white of that scene every frame, so the white can be tuned live and every renderer
+// that shares the material follows.
+#include "platform/assets.h"
 #include "platform/registry.h"
 
 namespace rc {
@@ -17,7 +20,16 @@ class UAGlobals : public Component {
   static inline bool RapidFireMode = false;
   /// The camera shakes even though capture mode otherwise keeps it still.
   static inline bool UACamShakeOff = false;
+
+  /// Colour given to the white material (and to broken building bits in the all-white look).
+  Color AllWhiteColor{1, 1, 1, 1};
+  /// The shared white material that the SwitchMaterial components also reference.
+  MaterialRef AllWhiteMaterial;
+
+  void Update() override;
+
   static void Describe(ClassBuilder<UAGlobals>& c) {
+    c.Field("AllWhiteColor", &UAGlobals::AllWhiteColor).Field("AllWhiteMaterial", &UAGlobals::AllWhiteMaterial);
     c.Static("AllWhiteBuildings", &AllWhiteBuildings)
         .Static("AllWhiteRoads", &AllWhiteRoads)
         .Static("AllWhiteColorGlobal", &AllWhiteColorGlobal)

@@ -11,7 +11,7 @@ import importlib
 import os
 import sys
 
-from ui_kit import (animator, button, comp, image, label, mesh, obj, rect, ui, write_json)
+from ui_kit import (animator, button, comp, image, label, mesh, obj, rect, ui, white, write_json)
 
 # Features add their own objects through modules in features/: each may define
 # extend(parts), where parts holds the lists "world" (scene roots of the 3D city), "level"
@@ -191,9 +191,10 @@ def level_canvas(parts):
                               sprite="BarFill", raycast=False, fillMethod="Horizontal", fillAmount=0)]),
         image("RocketIcon", rect((0, 1), (96, 96), (90, -245)), sprite="IconRocket", raycast=False),
         label("RocketsLeftNumber", rect((0, 1), (200, 90), (240, -245)), "0", size=64, align="MiddleLeft"),
-        ui("CoinCount", rect((1, 1), (300, 96), (-170, -75)), children=[
+        # Room for six digits: a long run (or the capture set-up's balance) passes 99999.
+        ui("CoinCount", rect((1, 1), (340, 96), (-190, -75)), children=[
             image("CoinIcon", rect((0, 0.5), (88, 88), (44, 0)), sprite="IconCoin", raycast=False),
-            label("TotalCoinsText", rect((0, 0.5), (230, 90), (210, 0)), "0", size=60, align="MiddleLeft"),
+            label("TotalCoinsText", rect((0, 0.5), (250, 90), (220, 0)), "0", size=54, align="MiddleLeft"),
         ]),
         ui("ProgressionPanel", rect((0.5, 1), (500, 70), (40, -245)), children=[
             image("Stage%d" % (i + 1), rect((0.5, 0.5), (52, 52), ((i - 3) * 70, 0)),
@@ -275,8 +276,10 @@ def level_canvas(parts):
                sprite="ButtonBlue", children=[
             image("Gear", rect((0.5, 0.5), (96, 96)), sprite="IconGear", raycast=False)]),
         settings_options,
-        button("CPIExitButton", rect((1, 1), (120, 120), (-90, -110)), "BackToCpiMenu", "GameManager",
-               sprite="ButtonRed", active=False),
+        # Below the coin count, which a capture run's balance fills to the screen's edge.
+        button("CPIExitButton", rect((1, 1), (120, 120), (-80, -245)), "BackToCpiMenu", "GameManager",
+               sprite="ButtonRed", active=False, children=[
+            label("Cross", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), "\u2715", size=64)]),
         ui("TheTitle", rect((0.5, 0.5), (960, 420), (0, 420)), comp("CanvasGroup"),
            animator("LeaveUp", enabled=False), children=[
             image("Art", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), sprite="Localised_GameTitle_Latin",
@@ -360,12 +363,13 @@ def level_objects(parts):
 
 
 def tree(name, x, z, s=1.0):
-    return obj(name, pos=(x, 0, z), scale=(s, s, s), comps=[mesh("tree", "CityTrunk", "CityLeaves")])
+    return obj(name, pos=(x, 0, z), scale=(s, s, s), comps=[mesh("tree", "CityTrunk", "CityLeaves"),
+                                                                  white(slots=2)])
 
 
 def slab(name, pos, size, material, shadows=False):
     return obj(name, pos=pos, scale=size, comps=[mesh("box", material, shadows=shadows),
-                                                  comp("BoxCollider")])
+                                                  comp("BoxCollider"), white("road")])
 
 
 def world1_map():
@@ -375,15 +379,16 @@ def world1_map():
     ]
     for i in range(-6, 7):
         roads.append(obj("LineEW%d" % (i + 6), pos=(i * 10 + 4, 0.05, -16), scale=(4, 0.02, 0.5),
-                         comps=[mesh("box", "CityLine", shadows=False)]))
+                         comps=[mesh("box", "CityLine", shadows=False), white("road")]))
         roads.append(obj("LineNS%d" % (i + 6), pos=(-14, 0.05, i * 10 + 14), scale=(0.5, 0.02, 4),
-                         comps=[mesh("box", "CityLine", shadows=False)]))
+                         comps=[mesh("box", "CityLine", shadows=False), white("road")]))
     trees = [tree("Tree%d" % i, x, z, s) for i, (x, z, s) in enumerate([
         (-22, -4, 1.2), (-22, 8, 1.0), (-22, 22, 1.3), (-6, -24, 1.1), (8, -24, 1.0), (22, -24, 1.2),
         (24, 30, 1.3), (-6, 34, 1.0), (18, 4, 0.9), (-30, -24, 1.2), (30, -8, 1.1)])]
     return obj("World1Map", active=False, children=[
         slab("Plaza", (6, 0.01, 10), (34, 0.02, 42), "CityPavement"),
-        obj("Park", pos=(-30, 0.012, 26), scale=(22, 0.02, 30), comps=[mesh("box", "CityPark", shadows=False)]),
+        obj("Park", pos=(-30, 0.012, 26), scale=(22, 0.02, 30), comps=[mesh("box", "CityPark", shadows=False),
+                                                                                       white("road")]),
     ] + roads + trees)
 
 
@@ -393,8 +398,8 @@ def next_world_objects():
     out = []
     for w in range(1, 9):
         out.append(obj("NextWorld%d" % w, active=False, pos=(26, 0, 40), children=[
-            obj("Pole", pos=(0, 4, 0), scale=(0.3, 4, 0.3), comps=[mesh("cylinder", "CityWall")]),
-            obj("Flag", pos=(1.6, 7, 0), scale=(3, 2, 0.2), comps=[mesh("box", colors[w - 1])]),
+            obj("Pole", pos=(0, 4, 0), scale=(0.3, 4, 0.3), comps=[mesh("cylinder", "CityWall"), white()]),
+            obj("Flag", pos=(1.6, 7, 0), scale=(3, 2, 0.2), comps=[mesh("box", colors[w - 1]), white()]),
         ]))
     return out
 
@@ -410,7 +415,7 @@ def world():
             comps=[comp("MeshRenderer", mesh="cylinder", materials=["CitySky"], castShadows=False,
                         receiveShadows=False)]),
         obj("Ground", pos=(0, -0.5, 0), scale=(400, 1, 400), comps=[
-            mesh("box", "CityGround", shadows=False), comp("BoxCollider")]),
+            mesh("box", "CityGround", shadows=False), comp("BoxCollider"), white("road")]),
         world1_map(),
     ] + next_world_objects()
 
@@ -430,8 +435,12 @@ def main_mode():
     for f in FEATURES:
         if hasattr(f, "extend"):
             f.extend(parts)
-    write_json("scenes/MainMode.json",
-               {"objects": world() + parts["world"] + level_objects(parts) + [level_canvas(parts)]})
+    city, level, canvas = world(), level_objects(parts), level_canvas(parts)
+    write_json("scenes/MainMode.json", {"objects": city + parts["world"] + level + [canvas]})
+    # Other scenes that play like a level (the capture menu's collapse scene) reuse its pieces.
+    for f in FEATURES:
+        if hasattr(f, "scenes"):
+            f.scenes(parts, city, level, canvas)
 
 
 def boot():

@@ -93,7 +93,7 @@ def image(name, rt, sprite=None, color="#FFFFFF", extra=None, children=None, act
 
 
 def button(name, rt, method, target, sprite="ButtonGreen", arg=None, children=None, active=None,
-           component=None, extra=None):
+           component=None, extra=None, color="#FFFFFF"):
     binding = {"object": target, "method": method}
     if component:
         binding["component"] = component
@@ -101,7 +101,8 @@ def button(name, rt, method, target, sprite="ButtonGreen", arg=None, children=No
         binding["arg"] = arg
     b = comp("Button", onClick=[binding], transition="ColorTint",
              normalColor="#FFFFFF", pressedColor="#C8C8C8", disabledColor="#8A8A8A80")
-    return image(name, rt, sprite=sprite, extra=[b] + (extra or []), children=children, active=active)
+    return image(name, rt, sprite=sprite, color=color, extra=[b] + (extra or []), children=children,
+                 active=active)
 
 
 def animator(controller, enabled=True):
@@ -109,3 +110,25 @@ def animator(controller, enabled=True):
     if not enabled:
         a["enabled"] = False
     return a
+
+
+# ------------------------------------------------------------------ capture looks
+
+CAPTURE_WHITE = "CaptureWhite"
+
+
+def white(role="building", slots=1):
+    """The capture look of one piece of the city (a SwitchMaterial), to put beside its renderer.
+
+    role "building" (buildings and decorations: white in the all-white look), "road" (anything
+    flat on the ground: white in both white looks) or "sprite" (a flat picture: hidden in the
+    all-white look). A mesh with several material slots names how many to whiten."""
+    c = comp("SwitchMaterial", AllWhiteMaterial=CAPTURE_WHITE)
+    if role == "road":
+        c["IsARoadBit"] = True
+    elif role == "sprite":
+        c["JustHideSprite"] = True
+    if slots > 1:
+        c["Mulit"] = True
+        c["MultiAmount"] = slots
+    return c

@@ -12,7 +12,7 @@ Units are world units; a section's origin is the middle of its base, so sections
 adding their height.
 """
 
-from ui_kit import comp, mesh, obj, write_json
+from ui_kit import comp, mesh, obj, white, write_json
 
 # ------------------------------------------------------------------ skies
 
@@ -143,7 +143,7 @@ UPRIGHT = 1 | 4 | 8 | 16 | 32  # freeze movement along x and z, and every turn
 
 def section_root(name, size, body_material, passed_color, cluster_name, points, windows, rubble_at, extra=None):
     w, h, d = size
-    body = obj("Body", pos=(0, h / 2, 0), scale=size, comps=[mesh("box", body_material)])
+    body = obj("Body", pos=(0, h / 2, 0), scale=size, comps=[mesh("box", body_material), white()])
     children = [body] + windows + points + [obj("RubblePoint", pos=rubble_at)] + (extra or [])
     return obj(name, tag="ExplodableSection", comps=[
         comp("BoxCollider", size=list(size), center=[0, h / 2, 0]),
@@ -167,7 +167,7 @@ def floor_windows():
             else:
                 pos, scale = (nx * (half + out_by), 1.6, along), (0.06, 1.2, 1.1)
             out.append(obj("Window%d" % (side * 2 + k), pos=pos, scale=scale,
-                           comps=[mesh("box", "WindowGlass", shadows=False)]))
+                           comps=[mesh("box", "WindowGlass", shadows=False), white()]))
     return out
 
 
@@ -207,7 +207,7 @@ def landmark_shapes():
 
 def landmark():
     shapes, height = landmark_shapes()
-    model = obj("Model", children=[obj(n, pos=p, scale=s, comps=[mesh("box", "LandmarkBronze")])
+    model = obj("Model", children=[obj(n, pos=p, scale=s, comps=[mesh("box", "LandmarkBronze"), white()])
                                    for n, p, s in shapes])
     pieces = []
     for n, (x, y, z), (w, h, d) in shapes:
@@ -237,7 +237,8 @@ def landmark():
 def prop(name, size, whole, bits):
     w, h, d = size
     bit_objs = [obj(n, tag="BitBlocks", active=False, pos=p, scale=s, rot=r,
-                    comps=[mesh("box", m), comp("BoxCollider"), comp("Rigidbody", isKinematic=True, mass=0.5)])
+                    comps=[mesh("box", m), comp("BoxCollider"), comp("Rigidbody", isKinematic=True, mass=0.5),
+                           white()])
                 for n, p, s, r, m in bits]
     # Freed last, so the pieces are already loose when it pushes them apart; otherwise they would
     # just stand there in the shape of the prop.
@@ -252,13 +253,13 @@ def prop(name, size, whole, bits):
 
 def props():
     s = 1.2
-    crate_whole = [obj("Box", pos=(0, s / 2, 0), scale=(s, s, s), comps=[mesh("box", "CrateWood")])]
+    crate_whole = [obj("Box", pos=(0, s / 2, 0), scale=(s, s, s), comps=[mesh("box", "CrateWood"), white()])]
     planks = [("Plank%d" % i, (0, 0.15 + i * 0.3, 0), (s - 0.04, 0.3 - GAP, s - 0.04), None, "CrateWood")
               for i in range(4)]
     write_json("templates/BreakableCrate.json", prop("BreakableCrate", (s, s, s), crate_whole, planks))
 
-    lamp_whole = [obj("Post", pos=(0, 2, 0), scale=(0.2, 4, 0.2), comps=[mesh("box", "LampPost")]),
-                  obj("Head", pos=(0, 4.2, 0), scale=(0.6, 0.4, 0.6), comps=[mesh("box", "LampGlow")])]
+    lamp_whole = [obj("Post", pos=(0, 2, 0), scale=(0.2, 4, 0.2), comps=[mesh("box", "LampPost"), white()]),
+                  obj("Head", pos=(0, 4.2, 0), scale=(0.6, 0.4, 0.6), comps=[mesh("box", "LampGlow"), white()])]
     lamp_bits = [("PostLow", (0, 1, 0), (0.2, 2 - GAP, 0.2), None, "LampPost"),
                  ("PostHigh", (0, 3, 0), (0.2, 2 - GAP, 0.2), None, "LampPost"),
                  ("HeadBit", (0, 4.26, 0), (0.6, 0.4, 0.6), None, "LampGlow")]
@@ -286,12 +287,14 @@ def corner_decorations():
     # Drawn once per level and remembered: a fountain or a kiosk on the green by the camera, or
     # neither; both stand on the same spot.
     fountain = obj("Fountain", active=False, pos=(1, 0, -25), children=[
-        obj("Basin", pos=(0, 0.3, 0), scale=(3.2, 0.3, 3.2), comps=[mesh("cylinder", "BuildingCream")]),
-        obj("Water", pos=(0, 0.65, 0), scale=(2.8, 0.02, 2.8), comps=[mesh("cylinder", "WindowGlass", shadows=False)]),
-        obj("Spout", pos=(0, 1.4, 0), scale=(0.5, 1.6, 0.5), comps=[mesh("cone", "WindowGlass")]),
+        obj("Basin", pos=(0, 0.3, 0), scale=(3.2, 0.3, 3.2), comps=[mesh("cylinder", "BuildingCream"), white()]),
+        obj("Water", pos=(0, 0.65, 0), scale=(2.8, 0.02, 2.8),
+            comps=[mesh("cylinder", "WindowGlass", shadows=False), white()]),
+        obj("Spout", pos=(0, 1.4, 0), scale=(0.5, 1.6, 0.5), comps=[mesh("cone", "WindowGlass"), white()]),
     ])
     kiosk = obj("Kiosk", active=False, pos=(1, 0, -25), rot=(0, 20, 0), children=[
-        obj("Booth", pos=(0, 1.2, 0), scale=(2.4, 2.4, 2.4), comps=[mesh("house", "BuildingMint", "BuildingCoral")]),
+        obj("Booth", pos=(0, 1.2, 0), scale=(2.4, 2.4, 2.4), comps=[mesh("house", "BuildingMint", "BuildingCoral"),
+                                                                       white(slots=2)]),
     ])
     return obj("CornerDecorations", comps=[comp(
         "CooseCornerObj", ChooseObjs=["CornerDecorations/Fountain", "CornerDecorations/Kiosk"])],

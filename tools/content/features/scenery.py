@@ -13,7 +13,7 @@ Left-handed world, +Z away from the level camera: a face meant for the camera fa
 
 import sys
 
-from ui_kit import comp, mesh, obj, write_json
+from ui_kit import comp, mesh, obj, white, write_json
 
 MAP = "World1Map"
 
@@ -47,8 +47,12 @@ def materials():
     })
 
 
-def part(name, kind, material, pos, scale, rot=None, shadows=True):
-    return obj(name, pos=pos, rot=rot, scale=scale, comps=[mesh(kind, material, shadows=shadows)])
+def part(name, kind, material, pos, scale, rot=None, shadows=True, look="building"):
+    # Scenery is part of the city, so it takes the capture looks; cars (look None) keep their paint.
+    comps = [mesh(kind, material, shadows=shadows)]
+    if look:
+        comps.append(white(look))
+    return obj(name, pos=pos, rot=rot, scale=scale, comps=comps)
 
 
 # ------------------------------------------------------------------ spinning things
@@ -109,27 +113,32 @@ def billboard(name, face_sprite):
             part("Frame", "box", "SceneryBoard", (0, 0, 0), (6.4, 3.4, 0.25)),
             part("Face", "box", "SceneryBoardFace", (0, 0, 0.14), (6.0, 3.0, 0.05)),
             obj("Picture", pos=(0, 0, 0.2), comps=[comp("SpriteRenderer", sprite=face_sprite,
-                                                        size=[2.6, 2.6], billboard=False)]),
+                                                        size=[2.6, 2.6], billboard=False),
+                                                   white("sprite")]),
         ]),
     ])
 
 
 # ------------------------------------------------------------------ lapping cars
 
+def car_part(*args, **kw):
+    return part(*args, look=None, **kw)
+
+
 def car_variant(name, paint, active):
     # Nose along local +Z, the way the lap starts out.
     kids = [
-        part("Body", "box", paint, (0, 0.75, 0), (1.9, 0.8, 4.2)),
-        part("Cabin", "box", paint, (0, 1.45, -0.2), (1.7, 0.65, 2.2)),
-        part("Windscreen", "box", "SceneryCarGlass", (0, 1.45, 0.92), (1.55, 0.5, 0.05)),
+        car_part("Body", "box", paint, (0, 0.75, 0), (1.9, 0.8, 4.2)),
+        car_part("Cabin", "box", paint, (0, 1.45, -0.2), (1.7, 0.65, 2.2)),
+        car_part("Windscreen", "box", "SceneryCarGlass", (0, 1.45, 0.92), (1.55, 0.5, 0.05)),
     ]
     if name == "Taxi":
-        kids.append(part("Sign", "box", "SceneryCarVan", (0, 1.9, -0.2), (0.8, 0.25, 0.4)))
+        kids.append(car_part("Sign", "box", "SceneryCarVan", (0, 1.9, -0.2), (0.8, 0.25, 0.4)))
     if name == "Van":
-        kids[1] = part("Cabin", "box", paint, (0, 1.6, -0.4), (1.85, 1.0, 3.2))
+        kids[1] = car_part("Cabin", "box", paint, (0, 1.6, -0.4), (1.85, 1.0, 3.2))
     for i, (x, z) in enumerate([(-0.9, -1.35), (0.9, -1.35), (-0.9, 1.35), (0.9, 1.35)]):
-        kids.append(part("Wheel%d" % i, "cylinder", "SceneryCarTyre", (x, 0.38, z), (0.76, 0.12, 0.76),
-                         rot=(0, 0, 90)))
+        kids.append(car_part("Wheel%d" % i, "cylinder", "SceneryCarTyre", (x, 0.38, z), (0.76, 0.12, 0.76),
+                             rot=(0, 0, 90)))
     return obj(name, active=active, children=kids)
 
 
@@ -145,10 +154,10 @@ def car_lap():
     w = 5.0
     h = LAP / 2
     roads = [
-        part("West", "box", "SceneryLapRoad", (0, 0.03, h), (w, 0.04, LAP + w), shadows=False),
-        part("East", "box", "SceneryLapRoad", (LAP, 0.03, h), (w, 0.04, LAP + w), shadows=False),
-        part("North", "box", "SceneryLapRoad", (h, 0.031, LAP), (LAP + w, 0.04, w), shadows=False),
-        part("South", "box", "SceneryLapRoad", (h, 0.031, 0), (LAP + w, 0.04, w), shadows=False),
+        part("West", "box", "SceneryLapRoad", (0, 0.03, h), (w, 0.04, LAP + w), shadows=False, look="road"),
+        part("East", "box", "SceneryLapRoad", (LAP, 0.03, h), (w, 0.04, LAP + w), shadows=False, look="road"),
+        part("North", "box", "SceneryLapRoad", (h, 0.031, LAP), (LAP + w, 0.04, w), shadows=False, look="road"),
+        part("South", "box", "SceneryLapRoad", (h, 0.031, 0), (LAP + w, 0.04, w), shadows=False, look="road"),
     ]
     # Three cars a third of a lap apart; each name keeps its own remembered variant.
     cars = [obj("AnimatedCar%d" % i, template="AnimatedCar",

@@ -13,7 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from ui_kit import CONTENT, comp, mesh, obj, write_json  # noqa: E402
+from ui_kit import CONTENT, comp, mesh, obj, white, write_json  # noqa: E402
 
 CHARACTERS = 9
 HEAD = "Model/Armature/Hips/Spine/Chest/Neck/Head"
@@ -293,10 +293,10 @@ def fence():
     # The origin, which is also the centre of mass, stands on the ground a little in front of
     # the panel's foot, so a released fence topples over rather than standing on its own.
     lean = -0.18
-    parts = [obj("RailTop", pos=[0, 0.95, lean], scale=[3.0, 0.12, 0.08], comps=[mesh("box", "FenceWood")]),
-             obj("RailLow", pos=[0, 0.45, lean], scale=[3.0, 0.12, 0.08], comps=[mesh("box", "FenceWood")])]
+    parts = [obj("RailTop", pos=[0, 0.95, lean], scale=[3.0, 0.12, 0.08], comps=[mesh("box", "FenceWood"), white()]),
+             obj("RailLow", pos=[0, 0.45, lean], scale=[3.0, 0.12, 0.08], comps=[mesh("box", "FenceWood"), white()])]
     for i, x in enumerate([-1.45, 0, 1.45]):
-        parts.append(obj("Post%d" % i, pos=[x, 0.55, lean], scale=[0.14, 1.1, 0.14], comps=[mesh("box", "FencePost")]))
+        parts.append(obj("Post%d" % i, pos=[x, 0.55, lean], scale=[0.14, 1.1, 0.14], comps=[mesh("box", "FencePost"), white()]))
     return obj("Fence", tag="Fence", comps=[
         comp("Rigidbody", mass=15, isKinematic=True),
         comp("BoxCollider", size=[3.0, 1.1, 0.14], center=[0, 0.55, lean]),

@@ -15,7 +15,7 @@ Cars are modelled with their nose towards local -Z because they drive along thei
 World units throughout; UI lengths are reference pixels of the 1080 x 1920 canvas.
 """
 
-from ui_kit import comp, image, label, mesh, obj, rect, ui, write_json
+from ui_kit import comp, image, label, mesh, obj, rect, ui, white, write_json
 
 # ------------------------------------------------------------------ upgrade panel
 
@@ -228,7 +228,7 @@ def car_templates():
     write_json("templates/CarCoins.json", coins())
     write_json("templates/CarStreet.json", obj("CarStreet", children=[
         obj("Road", pos=(0, 0.02, 0), scale=(140, 0.04, 9), comps=[mesh("box", "CityRoad", shadows=False),
-                                                                   comp("BoxCollider")]),
+                                                                   comp("BoxCollider"), white("road")]),
     ] + lanes("Spawner", 0, 70, "CarYellow", "CarGreen")))
 
 
