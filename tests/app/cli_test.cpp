@@ -1,5 +1,5 @@
 // The command-line contracts: --headless, --print-prefs, --set-int/--set-float, --input,
-// --print-state, determinism of a seeded run.
+// --print-state, --scene, determinism of a seeded run.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -96,3 +96,14 @@ TEST_F(Cli, AutoplayWinsWorldOneAndRepeatsItself) {
 }
 
 }  // namespace
+
+TEST_F(Cli, TheCaptureMenuOpensByNameAndSetsUpTheRecordingItsButtonsChoose) {
+  std::ofstream(dir_ / "menu.txt") << "10 button World4\n20 button StartNormalModeAllWhite\n";
+  Result r = RunApp("--headless --scene CPIMenu --seconds 1 --print-state --print-prefs --data-dir " + Dir() +
+                    " --set-float Coins=3 --input " + (dir_ / "menu.txt").string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  for (const char* line : {"UAGlobals.CPIMode = true\n", "UAGlobals.AllWhiteBuildings = true\n",
+                           "UAGlobals.AllWhiteRoads = true\n", "Coins = 99999\n", "WorldNumber = 4\n",
+                           "Progress = 22\n", "SubProgress = 1\n", "Rocket9Owned = 1\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+}
