@@ -113,10 +113,11 @@ def menu_scene():
 # ------------------------------------------------------------------ the collapse scene
 
 # Towers (x, z, floors, paint) and who stands where: criminals on every roof and at the foot of
-# the towers, so each blast brings somebody down with the floors.
-TOWERS = [(-7, 17, 8, "Coral"), (6, 19, 9, "Teal"), (-1, 7, 6, "Sun"), (8, 3, 5, "Lilac"), (-8, 0, 4, "Mint")]
-STREET = [("Criminal", -3, -5), ("CriminalThug", 3, -6), ("CriminalRunner", 1, 13), ("Criminal", -9, 9),
-          ("CriminalThug", 10, 11), ("Criminal", 4, 2)]
+# the towers. They stand about a blast's reach apart, so each rocket brings down a tower or two
+# and the set piece falls in a few shots rather than in one heap.
+TOWERS = [(-7, -1, 5, "Mint"), (7, -2, 6, "Lilac"), (0, 10, 9, "Sun"), (-7, 21, 8, "Coral"), (8, 21, 8, "Teal")]
+STREET = [("Criminal", -3, -6), ("CriminalThug", 10, 3), ("CriminalRunner", -4, 12), ("Criminal", -10, 15),
+          ("CriminalThug", 4, 16), ("Criminal", 3, 4)]
 ROOF_KINDS = ["CriminalBoss", "Criminal", "CriminalThug", "Criminal", "CriminalRunner"]
 
 
