@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "aim/ShootController.h"
+#include "level/Boot.h"
 #include "level/GameManager.h"
 #include "level/SavedProgress.h"
 #include "level/SpawnManager.h"
@@ -87,6 +88,25 @@ TEST_F(CaptureMode, OpeningTheMenuAfterPlayingGivesCoinsEveryRocketAndTheFirstLe
   EXPECT_FALSE(UAGlobals::RapidFireMode);
 }
 
+TEST_F(CaptureMode, TheBootSceneGoesToTheMenuOnlyWhenSetToAndNotShowingTheMediationTest) {
+  struct Case {
+    bool toMenu, mediationTest;
+    const char* scene;
+  };
+  const Case cases[] = {{false, false, "MainMode"}, {true, false, "CPIMenu"}, {true, true, "Boot"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    OpenScene("Boot");
+    auto* boot = h_->Get<Boot>("Boot");
+    ASSERT_NE(boot, nullptr);
+    // Scene settings, as a build set up for a recording would carry them.
+    boot->LoadToCpiMenu = c.toMenu;
+    boot->StartWithMediationTest = c.mediationTest;
+    h_->Seconds(3.0f);  // the boot animation ends and calls BootLevel
+    EXPECT_EQ(Scenes::ActiveName(), c.scene);
+  }
+}
+
 TEST_F(CaptureMode, AWorldButtonStoresItsFirstLevelAndLightsOnlyItself) {
   OpenMenu();
   h_->Frame();
@@ -124,28 +144,30 @@ TEST_F(CaptureMode, AWorldOutsideOneToEightIsStoredButKeepsTheLevelAndLightsNoth
 TEST_F(CaptureMode, EachToggleFlipsItsSwitchCaptionAndColour) {
   struct Case {
     const char* button;
+    const char* row;
     const char* caption;
     bool* mode;
   };
   const Case cases[] = {
-      {"MaskToggleButton", "Canvas/Masks/MaskToggleButton/MaskToggleText", &UAGlobals::AvatarMaskMode},
-      {"RapidFireButton", "Canvas/Rapid/RapidFireButton/RapidToggleText", &UAGlobals::RapidFireMode},
+      {"MaskToggleButton", "Canvas/Masks/", "MaskToggleText", &UAGlobals::AvatarMaskMode},
+      {"RapidFireButton", "Canvas/Rapid/", "RapidToggleText", &UAGlobals::RapidFireMode},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     OpenMenu();
     h_->Frame();
-    EXPECT_EQ(h_->Get<Text>(c.caption)->text, "OFF") << "both switches are off when the menu opens";
-    const std::string button = std::string("Canvas/") + (c.mode == &UAGlobals::AvatarMaskMode ? "Masks/" : "Rapid/") + c.button;
+    const std::string button = std::string(c.row) + c.button;
+    const std::string caption = button + "/" + c.caption;
+    EXPECT_EQ(h_->Get<Text>(caption)->text, "OFF") << "both switches are off when the menu opens";
     ASSERT_TRUE(h_->ClickButton(c.button));
     h_->Frame();
     EXPECT_TRUE(*c.mode);
-    EXPECT_EQ(h_->Get<Text>(c.caption)->text, "ON");
+    EXPECT_EQ(h_->Get<Text>(caption)->text, "ON");
     EXPECT_EQ(ColourOf(button), kOn);
     ASSERT_TRUE(h_->ClickButton(c.button));
     h_->Frame();
     EXPECT_FALSE(*c.mode);
-    EXPECT_EQ(h_->Get<Text>(c.caption)->text, "OFF");
+    EXPECT_EQ(h_->Get<Text>(caption)->text, "OFF");
     EXPECT_EQ(ColourOf(button), kOff);
   }
 }
