@@ -95,6 +95,13 @@ int RunAutoplay(const Options& o) {
   return 0;
 }
 
+// What a run prints at its end, and its exit code: an error the game reported fails it.
+int Finish(rc::Engine& engine, const Options& o) {
+  if (o.printState) rc::PrintClassWideFields(std::cout);
+  if (o.printPrefs) PrintPrefs(engine.Prefs());
+  return engine.Errors().empty() ? 0 : 1;
+}
+
 int RunHeadless(const Options& o) {
   if (o.autoplay > 0) return RunAutoplay(o);
   rc::InputScript script;
@@ -115,20 +122,31 @@ int RunHeadless(const Options& o) {
   // event play out); with neither, it is the demo's length.
   const bool byInput = !o.secondsGiven && hasScript;
   const double seconds = o.secondsGiven ? o.seconds : kDemoSeconds;
+  // A recording that says where it ended replays exactly that many frames.
+  const std::optional<uint64_t> endFrame = script.EndFrame();
+  if (byInput && endFrame) {
+    while (engine.FrameCount() < *endFrame && !engine.QuitRequested()) {
+      const float frameSeconds = script.FrameSeconds(engine.FrameCount(), kFrameSeconds);
+      script.Apply(engine);
+      engine.Frame(frameSeconds);
+    }
+    return Finish(engine, o);
+  }
   const uint64_t lastFrame = script.LastFrame() + 60;
   // Game time stands still while the time scale is 0; a frame budget keeps a run that never
   // unpauses from hanging.
-  const uint64_t frameBudget = static_cast<uint64_t>((seconds + 1) * 60 * 20);
+  const uint64_t frameBudget =
+      byInput ? lastFrame + 600 : static_cast<uint64_t>((seconds + 1) * 60 * 20);
   while (!engine.QuitRequested() && engine.FrameCount() < frameBudget) {
     if (byInput ? (engine.FrameCount() > lastFrame && script.Finished())
                 : engine.Now() + 1e-9 >= seconds)
       break;
+    // A window's recording carries its frame times, so the replay advances as the window did.
+    const float frameSeconds = hasScript ? script.FrameSeconds(engine.FrameCount(), kFrameSeconds) : kFrameSeconds;
     if (hasScript) script.Apply(engine);
-    engine.Frame(kFrameSeconds);
+    engine.Frame(frameSeconds);
   }
-  if (o.printState) rc::PrintClassWideFields(std::cout);
-  if (o.printPrefs) PrintPrefs(engine.Prefs());
-  return engine.Errors().empty() ? 0 : 1;
+  return Finish(engine, o);
 }
 
 bool HasDisplay() {
@@ -177,7 +195,12 @@ int main(int argc, char** argv) {
   w.screenshotAfter = static_cast<float>(o.screenshotAfter);
   w.recordFile = o.recordFile;
   w.inputFile = o.inputFile;
-  return rc::RunWindow(engine, w);
+  if (o.secondsGiven) w.runSeconds = static_cast<float>(o.seconds);
+  w.maxFramesPerSecond = o.fps;
+  const int code = rc::RunWindow(engine, w);
+  if (o.printState) rc::PrintClassWideFields(std::cout);
+  if (o.printPrefs) PrintPrefs(engine.Prefs());
+  return code;
 #else
   std::cerr << "error: this build has no window front end\n";
   return 1;

@@ -12,7 +12,7 @@ const char* UsageText() {
          "  (no options)              play in a window (the headless demo when there is no display)\n"
          "  --headless                run without a window at 60 frames per second of game time\n"
          "  --scene NAME              start in scene NAME instead of \"Boot\"\n"
-         "  --seconds S               run S seconds of game time (headless)\n"
+         "  --seconds S               run S seconds of game time, then quit\n"
          "  --input FILE              feed scripted input (see README: input format)\n"
          "  --seed N                  seed of the random source (default 1)\n"
          "  --data-dir DIR            where the saved progress and service logs live\n"
@@ -26,6 +26,7 @@ const char* UsageText() {
          "  --after S                 game seconds before the screenshot (default 3)\n"
          "  --record FILE             write the session's input in the input format\n"
          "  --fullscreen              start in fullscreen (F11 toggles)\n"
+         "  --fps N                   window: show at most N frames a second (game speed stays the same)\n"
          "  --autoplay N              let the bot play N levels headless from the stored progress\n"
          "                            (its own data folder unless --data-dir is given)\n";
 }
@@ -73,6 +74,14 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
         return false;
       }
       o->headless = true;
+    } else if (a == "--fps") {
+      if (!need(i, a, &v)) return false;
+      bool ok = false;
+      o->fps = Format::ParseInt(v, &ok);
+      if (!ok || o->fps < 1 || o->fps > 1000) {
+        *error = "--fps expects frames a second from 1 to 1000, got \"" + v + "\"";
+        return false;
+      }
     } else if (a == "--seed") {
       if (!need(i, a, &v)) return false;
       char* end = nullptr;

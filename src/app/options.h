@@ -24,6 +24,7 @@ struct Options {
   double screenshotAfter = 3;
   std::string recordFile;
   bool fullscreen = false;
+  int fps = 0;  // window: at most this many frames a second (0: the display's rate)
   int autoplay = 0;
   bool help = false;
 };

@@ -51,8 +51,12 @@ Harness::~Harness() {
 }
 
 void Harness::Frame() {
-  if (hasScript_) script_.Apply(*engine_);
-  engine_->Frame(kFrameSeconds);
+  float seconds = kFrameSeconds;
+  if (hasScript_) {
+    seconds = script_.FrameSeconds(engine_->FrameCount(), kFrameSeconds);
+    script_.Apply(*engine_);
+  }
+  engine_->Frame(seconds);
 }
 
 void Harness::Frames(int n) {

@@ -41,7 +41,8 @@ class Harness {
   const std::string& DataDir() const { return dataDir_; }
   bool LoadScene(const std::string& name) { return engine_->LoadSceneNow(name); }
 
-  /// Runs frames; scripted input (if any) is fed before each.
+  /// Runs frames of 1/60 s (or as long as the script's time lines say); scripted input (if
+  /// any) is fed before each.
   void Frame();
   void Frames(int n);
   /// Runs frames until `seconds` of game time have passed (real frames while paused count as

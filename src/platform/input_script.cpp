@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/engine.h"
@@ -11,6 +12,8 @@ namespace rc {
 
 bool InputScript::Parse(const std::string& text, const std::string& source, std::string* error) {
   events_.clear();
+  times_.clear();
+  end_.reset();
   next_ = 0;
   std::istringstream in(text);
   std::string line;
@@ -53,13 +56,26 @@ bool InputScript::Parse(const std::string& text, const std::string& source, std:
       if (words.size() != 3) return fail("expected \"F button NAME\"");
       e.kind = InputEvent::Kind::Button;
       e.name = words[2];
+    } else if (words.size() >= 2 && words[1] == "time") {
+      // A frame of no time or of more than a second is no frame a window ever shows.
+      if (words.size() != 3 || !number(words[2], &e.seconds) || !(e.seconds > 0 && e.seconds <= 1))
+        return fail("expected \"F time S\" with S seconds above 0 and at most 1");
+      e.kind = InputEvent::Kind::FrameTime;
+      times_.push_back(e);
+      continue;
+    } else if (words.size() >= 2 && words[1] == "end") {
+      if (words.size() != 2) return fail("expected \"F end\"");
+      if (end_) return fail("a second \"end\" line");
+      end_ = e.frame;
+      continue;
     } else {
-      return fail("unknown event (down, move, up, key, button)");
+      return fail("unknown event (down, move, up, key, button, time, end)");
     }
     events_.push_back(e);
   }
-  std::stable_sort(events_.begin(), events_.end(),
-                   [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+  const auto byFrame = [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; };
+  std::stable_sort(events_.begin(), events_.end(), byFrame);
+  std::stable_sort(times_.begin(), times_.end(), byFrame);
   return true;
 }
 
@@ -102,6 +118,7 @@ void InputScript::Apply(Engine& engine) {
         break;
       case InputEvent::Kind::KeyDown: engine.SetKeyHeld(e.name, true); break;
       case InputEvent::Kind::KeyUp: engine.SetKeyHeld(e.name, false); break;
+      case InputEvent::Kind::FrameTime: break;  // kept apart in times_, never here
       case InputEvent::Kind::Button: {
         std::optional<Vec2> at;
         if (engine.locateUiElement) at = engine.locateUiElement(e.name);
@@ -121,7 +138,16 @@ void InputScript::Apply(Engine& engine) {
   }
 }
 
-uint64_t InputScript::LastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
+float InputScript::FrameSeconds(uint64_t frame, float fallback) const {
+  auto after = std::upper_bound(times_.begin(), times_.end(), frame,
+                                [](uint64_t f, const InputEvent& e) { return f < e.frame; });
+  return after == times_.begin() ? fallback : std::prev(after)->seconds;
+}
+
+uint64_t InputScript::LastFrame() const {
+  const uint64_t lastEvent = events_.empty() ? 0 : events_.back().frame;
+  return times_.empty() ? lastEvent : std::max(lastEvent, times_.back().frame);
+}
 
 std::string InputScript::Format(const InputEvent& e) {
   std::string f = std::to_string(e.frame) + " ";
@@ -133,6 +159,7 @@ std::string InputScript::Format(const InputEvent& e) {
     case InputEvent::Kind::KeyDown: return f + "key down " + e.name;
     case InputEvent::Kind::KeyUp: return f + "key up " + e.name;
     case InputEvent::Kind::Button: return f + "button " + e.name;
+    case InputEvent::Kind::FrameTime: return f + "time " + Format::FromFloat(e.seconds);
   }
   return f;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The desktop front end: one window with a GL 3.3 core context that shows the engine's frames,
 // feeds it the mouse and keyboard, and can record the session's input or save a screenshot.
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace rc {
@@ -30,11 +32,23 @@ struct WindowOptions {
   /// cannot change the replay. As in a headless run, an error the game reports while it runs
   /// (such as a button line that finds no button) fails the run.
   std::string inputFile;
+  /// When above 0: end the run once this many game seconds have passed. Without it (and
+  /// without a screenshot) a scripted run ends a second after its script, as headless does.
+  float runSeconds = 0;
+  /// When above 0: show at most this many frames a second (to try the game at a slow
+  /// device's rate); 0 follows the display.
+  int maxFramesPerSecond = 0;
+  /// Called after every frame with the frame's number (tests use it to feed events or to
+  /// make frames uneven).
+  std::function<void(uint64_t frame)> afterFrame;
 };
 
-/// Runs `engine` in a window until the window is closed or the game asks to quit; each shown
-/// frame is exactly one engine frame of 1/60 game second. Returns the process exit code: 0, or
-/// 1 when the window, the GL context, the input or record file or the screenshot failed.
+/// Runs `engine` in a window until the window is closed or the game asks to quit. Each shown
+/// frame is one engine frame that lasts the real time since the last one (clamped, so a stall
+/// does not jump the game), which keeps game speed the same at 30, 60 or 120 frames a second.
+/// A screenshot run and a playing script without time lines use 1/60 s frames, so they see
+/// exactly what a headless run sees. Returns the process exit code: 0, or 1 when the window,
+/// the GL context, the input or record file or the screenshot failed.
 int RunWindow(Engine& engine, const WindowOptions& opts);
 
 }  // namespace rc

@@ -17,6 +17,16 @@ namespace rc {
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+// A frame that took longer than this (a stall, a window being dragged) plays as this long, so
+// the game slows for a moment instead of jumping ahead; it is all the fixed steps one frame may
+// owe anyway.
+constexpr float kMaxFrameSeconds = Engine::kFixedStep * Engine::kMaxStepsPerFrame;
+// Two frames inside one timer tick would otherwise be a frame of no time at all.
+constexpr float kMinFrameSeconds = 1.0f / 1000.0f;
+// Without vsync the loop keeps to this rate, so it does not spin a core.
+constexpr int kUnsyncedFramesPerSecond = 60;
+// A scripted run ends this many frames after its last line, as a headless one does.
+constexpr uint64_t kFramesAfterScript = 60;
 
 std::string KeyName(SDL_Keycode key) {
   std::string n = SDL_GetKeyName(key);
@@ -60,13 +70,18 @@ class Session {
     const uint64_t startFrame = engine_.FrameCount();
     const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
     Uint64 nextFrameAt = SDL_GetPerformanceCounter();
-    const bool paced = !screenshot && (!opts_.vsync || SDL_GL_GetSwapInterval() == 0);
+    const bool unsynced = !opts_.vsync || SDL_GL_GetSwapInterval() == 0;
+    const int pacedRate = opts_.maxFramesPerSecond > 0 ? opts_.maxFramesPerSecond
+                          : unsynced                   ? kUnsyncedFramesPerSecond
+                                                       : 0;
+    const bool paced = !screenshot && pacedRate > 0;
 
     int code = 0;
     while (!quit_) {
       pump_.BeginFrame(engine_.FrameCount());
       PollEvents();
       if (quit_) break;
+      const float frameSeconds = NextFrameSeconds(screenshot, ticksPerSecond);
       if (ScriptPlaying()) {
         script_.Apply(engine_);
       } else if (!scripted_ || liveInput_) {
@@ -74,8 +89,10 @@ class Session {
         // until the player's own hand takes over.
         pump_.EndFrame(engine_);
       }
-      engine_.Frame(kFrameSeconds);
-      FlushRecord();
+      engine_.Frame(frameSeconds);
+      FlushRecord(frameSeconds);
+      if (opts_.afterFrame) opts_.afterFrame(engine_.FrameCount() - 1);
+      if (RunIsOver(screenshot, startNow)) break;
 
       if (screenshot) {
         // A game that ends itself before the wait is over is pictured as it ends.
@@ -96,14 +113,13 @@ class Session {
       host_.Swap();
       if (engine_.QuitRequested()) break;
       if (paced) {
-        // Without vsync, keep to 60 frames a second so game speed matches real time.
-        nextFrameAt += ticksPerSecond / 60;
+        nextFrameAt += ticksPerSecond / static_cast<Uint64>(pacedRate);
         Uint64 now = SDL_GetPerformanceCounter();
         if (nextFrameAt > now) SDL_Delay(static_cast<Uint32>((nextFrameAt - now) * 1000 / ticksPerSecond));
         else nextFrameAt = now;
       }
     }
-    FlushRecord();
+    if (record_.is_open()) record_ << engine_.FrameCount() << " end\n";
     if (scripted_) {
       // As in a headless run, an error the game reported (a button line that found no button)
       // fails the run; the engine has already printed it.
@@ -189,6 +205,26 @@ class Session {
 
   bool ScriptPlaying() const { return scripted_ && !script_.Finished(); }
 
+  // How long the coming frame lasts. A screenshot and a playing script advance as a headless
+  // run would (the script's own times, else 1/60 s), so the picture and the replay match it;
+  // live play advances by the real time since the last frame.
+  float NextFrameSeconds(bool screenshot, Uint64 ticksPerSecond) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const bool first = lastFrameAt_ == 0;
+    const double elapsed = first ? kFrameSeconds : static_cast<double>(now - lastFrameAt_) / ticksPerSecond;
+    lastFrameAt_ = now;
+    if (screenshot || ScriptPlaying()) return script_.FrameSeconds(engine_.FrameCount(), kFrameSeconds);
+    return std::clamp(static_cast<float>(elapsed), kMinFrameSeconds, kMaxFrameSeconds);
+  }
+
+  bool RunIsOver(bool screenshot, double startNow) const {
+    if (screenshot) return false;  // the screenshot's own wait decides
+    if (opts_.runSeconds > 0) return engine_.Now() - startNow + 1e-6 >= opts_.runSeconds;
+    if (!scripted_) return false;
+    if (auto end = script_.EndFrame()) return engine_.FrameCount() >= *end;
+    return script_.Finished() && engine_.FrameCount() > script_.LastFrame() + kFramesAfterScript;
+  }
+
   // The window's own pointer and keys count only once no script is playing.
   bool TakeLiveInput() {
     if (ScriptPlaying()) return false;
@@ -196,10 +232,19 @@ class Session {
     return true;
   }
 
-  void FlushRecord() {
+  void FlushRecord(float frameSeconds) {
     if (!record_.is_open()) {
       pump_.TakeEvents();
       return;
+    }
+    // A time line only when the frame time changes: a run at a steady 1/60 s records none.
+    if (frameSeconds != recordedSeconds_) {
+      InputEvent t;
+      t.kind = InputEvent::Kind::FrameTime;
+      t.frame = engine_.FrameCount() - 1;
+      t.seconds = frameSeconds;
+      record_ << InputScript::Format(t) << "\n";
+      recordedSeconds_ = frameSeconds;
     }
     // Script lines keep their frames: replayed, they are deferred exactly as they were here.
     const std::vector<InputEvent>& scripted = script_.Events();
@@ -218,6 +263,8 @@ class Session {
   bool scripted_ = false;
   bool liveInput_ = false;  // the player pressed or typed after the script was over
   size_t recordedScript_ = 0;
+  float recordedSeconds_ = kFrameSeconds;  // the frame time a replay assumes so far
+  Uint64 lastFrameAt_ = 0;
   std::ofstream record_;
   bool quit_ = false;
 };

@@ -48,7 +48,8 @@ TEST(WindowLoop, MouseAndKeysAreFedFlippedAndRecorded) {
   std::ifstream in(w.recordFile);
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_EQ(text.str(), "# seed 1\n0 down 10 949\n0 key down space\n0 move 20 929\n");
+  // A screenshot run keeps 1/60 s frames, so it records no time lines, only where it ended.
+  EXPECT_EQ(text.str(), "# seed 1\n0 down 10 949\n0 key down space\n0 move 20 929\n2 end\n");
 }
 
 }  // namespace
