@@ -110,10 +110,14 @@ class Session {
         }
         continue;
       }
-      host_.Swap();
+      // An undrawn frame (a scene still setting itself up) leaves the last picture on screen;
+      // with no swap to wait for vsync, it is paced like an unsynced frame.
+      const bool drawn = render_->FrameDrawn();
+      if (drawn) host_.Swap();
       if (engine_.QuitRequested()) break;
-      if (paced) {
-        nextFrameAt += ticksPerSecond / static_cast<Uint64>(pacedRate);
+      if (paced || !drawn) {
+        const int rate = paced ? pacedRate : kUnsyncedFramesPerSecond;
+        nextFrameAt += ticksPerSecond / static_cast<Uint64>(rate);
         Uint64 now = SDL_GetPerformanceCounter();
         if (nextFrameAt > now) SDL_Delay(static_cast<Uint32>((nextFrameAt - now) * 1000 / ticksPerSecond));
         else nextFrameAt = now;

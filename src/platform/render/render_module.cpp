@@ -20,12 +20,19 @@ void RenderModule::OnSceneUnload(Engine&) {
   fog = Render::FogState{};
 }
 
+void RenderModule::OnSceneLoaded(Engine& engine) {
+  holdPictureUntil_ = engine.UnscaledNow() + kSceneSetUpSeconds;
+}
+
 void RenderModule::OnRender(Engine& engine) {
-  if (!suspended_) DrawNow(engine);
+  frameDrawn_ = false;
+  if (!suspended_ && engine.UnscaledNow() >= holdPictureUntil_) DrawNow(engine);
 }
 
 void RenderModule::DrawNow(Engine& engine) {
-  if (gl_) gl_->Render(engine, *this);
+  if (!gl_) return;
+  gl_->Render(engine, *this);
+  frameDrawn_ = true;
 }
 
 void RenderModule::OnEngineStop(Engine&) {

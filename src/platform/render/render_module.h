@@ -51,6 +51,7 @@ class RenderModule : public EngineModule {
   /// Draws after every other module has finished its frame end (the UI's draw list is ready).
   int Order() const override { return 100; }
   void OnSceneUnload(Engine&) override;
+  void OnSceneLoaded(Engine&) override;
   void OnRender(Engine&) override;
   void OnEngineStop(Engine&) override;
 
@@ -65,6 +66,13 @@ class RenderModule : public EngineModule {
   void SetSuspended(bool suspended) { suspended_ = suspended; }
   /// Draws the current state now, suspended or not.
   void DrawNow(Engine& engine);
+  /// Whether the last frame was drawn; the window shows only frames that were.
+  bool FrameDrawn() const { return frameDrawn_; }
+  /// A freshly loaded scene sets itself up over its first frames (the level is placed and the
+  /// labels written on its first frame, the rocket count taken after 0.05 s); for this long in
+  /// real seconds the window keeps the last picture of the scene before instead of showing a
+  /// half-made level.
+  static constexpr double kSceneSetUpSeconds = 0.1;
 
   /// The module of the running engine, or nullptr when there is no engine.
   static RenderModule* Current();
@@ -80,6 +88,8 @@ class RenderModule : public EngineModule {
  private:
   std::unique_ptr<render::GlRenderer> gl_;
   bool suspended_ = false;
+  bool frameDrawn_ = false;
+  double holdPictureUntil_ = -1;  // unscaled time: an advert opening at a load must still show
 };
 
 }  // namespace rc

@@ -15,6 +15,7 @@
 
 #include "sdl_events.h"
 #include "platform/frontend/window_host.h"
+#include "platform/render/render_module.h"
 #include "platform/harness.h"
 #include "platform/registry.h"
 #include "platform/window.h"
@@ -71,7 +72,8 @@ class WindowTiming : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() / ("rubble-timing-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "scenes");
-    std::ofstream(dir_ / "scenes/scenes.json") << R"({"scenes": ["Drop"]})";
+    std::ofstream(dir_ / "scenes/scenes.json") << R"({"scenes": ["Drop", "Next"]})";
+    std::ofstream(dir_ / "scenes/Next.json") << R"({"objects": [{"name": "Probe", "components": [{"type": "TimingProbe"}]}]})";
     std::ofstream(dir_ / "scenes/Drop.json") << kScene;
     Clear();
   }
@@ -145,6 +147,45 @@ TEST_F(WindowTiming, AnUnevenWindowRunReplaysHeadlessToTheSameGame) {
   replay->SetScript(std::move(script));
   replay->Frames(static_cast<int>(frames));
   EXPECT_EQ(TimingProbe::Log, window);
+}
+
+TEST_F(WindowTiming, AFreshlyLoadedSceneIsShownOnlyOnceItHasSetItselfUp) {
+  auto h = Start();  // loads the first scene: it, too, gets its set-up time
+  Engine& engine = h->engine();
+  WindowOptions w;
+  w.hidden = true;
+  w.vsync = false;
+  w.width = 270;
+  w.height = 480;
+  w.runSeconds = 0.8f;
+  const double loadAfter = 0.3;
+  double loadedAt = -1;  // unscaled time of the frame whose end loaded "Next"
+  bool requested = false;
+  struct Shown {
+    double sinceLoad;
+    bool drawn;
+  };
+  std::vector<Shown> shown;
+  w.afterFrame = [&](uint64_t) {
+    const bool drawn = engine.Module<RenderModule>()->FrameDrawn();
+    if (requested && loadedAt < 0) loadedAt = engine.UnscaledNow();
+    shown.push_back({loadedAt < 0 ? engine.UnscaledNow() : engine.UnscaledNow() - loadedAt, drawn});
+    if (!requested && engine.UnscaledNow() >= loadAfter) {
+      engine.RequestSceneLoad("Next");
+      requested = true;
+    }
+  };
+  ASSERT_EQ(RunWindow(engine, w), 0);
+  ASSERT_GT(loadedAt, 0);
+  for (const Shown& s : shown) {
+    // For the set-up time after each load the old picture stays; then every frame shows.
+    if (s.sinceLoad < RenderModule::kSceneSetUpSeconds - 1e-6) {
+      EXPECT_FALSE(s.drawn) << s.sinceLoad;
+    } else if (s.sinceLoad > RenderModule::kSceneSetUpSeconds + 1e-6) {
+      EXPECT_TRUE(s.drawn) << s.sinceLoad;
+    }
+  }
+  EXPECT_TRUE(shown.back().drawn) << "the new scene is on screen at the end";
 }
 
 TEST_F(WindowTiming, FrameTimeLinesAreCheckedAndApplyFromTheirFrameOn) {
