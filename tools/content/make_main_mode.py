@@ -158,6 +158,16 @@ def animations():
                         "keys": [[0, [1, 1, 1]], [0.6, [1.08, 1.08, 1]], [1.2, [1, 1, 1]]]}], loop=True)
     write_json("anims/Pulse.json", one_state_controller("Pulse", pulse))
 
+    # The bonus-stage banner says its piece at tap-to-play and then gets out of the way, long
+    # before a win panel could open over it.
+    bonus_banner = clip(3.0, [
+        {"path": "", "property": "localScale", "interp": "smooth",
+         "keys": [[0, [1, 1, 1]], [0.6, [1.08, 1.08, 1]], [1.2, [1, 1, 1]], [1.8, [1.08, 1.08, 1]],
+                  [2.4, [1, 1, 1]]]},
+        {"path": "", "property": "CanvasGroup.alpha", "keys": [[0, 1], [2.4, 1], [3.0, 0]]},
+    ])
+    write_json("anims/BonusBanner.json", one_state_controller("Banner", bonus_banner))
+
     pop = clip(0.35, [{"path": "", "property": "localScale", "interp": "smooth",
                        "keys": [[0, [0.6, 0.6, 1]], [0.22, [1.06, 1.06, 1]], [0.35, [1, 1, 1]]]},
                       {"path": "", "property": "CanvasGroup.alpha", "keys": [[0, 0], [0.15, 1]]}])
@@ -221,7 +231,7 @@ def level_canvas(parts):
         image("Dim", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), sprite="Dim"),
         image("Heading", rect((0.5, 0.5), (900, 260), (0, 560)), sprite="Localised_MissionComplete_en",
               raycast=False),
-        image("RewardCoin", rect((0.5, 0.5), (120, 120), (-150, 250)), sprite="IconCoin", raycast=False),
+        image("RewardCoin", rect((0.5, 0.5), (120, 120), (-195, 250)), sprite="IconCoin", raycast=False),
         label("CoinAwaredText", rect((0.5, 0.5), (360, 130), (60, 250)), "+50", size=96, align="MiddleLeft",
               color="#FFD23F"),
         button("TakeTimesByThree", rect((0.5, 0.5), (620, 170), (0, -60)), "TakeTimesByThree", "GameManager",
@@ -275,7 +285,6 @@ def level_canvas(parts):
         button("SettingsButton", rect((0, 1), (140, 140), (110, -110)), "ToggleOptions", "GameManager",
                sprite="ButtonBlue", children=[
             image("Gear", rect((0.5, 0.5), (96, 96)), sprite="IconGear", raycast=False)]),
-        settings_options,
         # Below the coin count, which a capture run's balance fills to the screen's edge.
         button("CPIExitButton", rect((1, 1), (120, 120), (-80, -245)), "BackToCpiMenu", "GameManager",
                sprite="ButtonRed", active=False, children=[
@@ -294,9 +303,11 @@ def level_canvas(parts):
         image("TapToPlay", rect((0.5, 0.5), (860, 150), (0, -250)), sprite="Localised_TapToPlay_en",
               raycast=False, extra=[animator("Pulse")]),
         image("BonusMessage", rect((0.5, 0.5), (820, 200), (0, 520)), sprite="Localised_Bonus_en",
-              raycast=False, active=False, extra=[animator("Pulse")]),
+              raycast=False, active=False, extra=[comp("CanvasGroup"), animator("BonusBanner")]),
         label("RapidCounter", rect((0.5, 1), (400, 110), (0, -400)), "30", size=80, color="#FFD23F",
               active=False),
+        # Opened before play, when the title art is still up: it must draw over the art.
+        settings_options,
         bottom,
     ] + parts["canvas"] + [
         unlock,
