@@ -199,18 +199,21 @@ def level_canvas(parts):
         image("ProgressBack", rect((0.5, 1), (620, 48), (0, -150)), sprite="BarBack", raycast=False,
               children=[image("ProgressSlider", rect(stretch=((0, 0), (1, 1)), size=(-12, -12)),
                               sprite="BarFill", raycast=False, fillMethod="Horizontal", fillAmount=0)]),
-        image("RocketIcon", rect((0, 1), (96, 96), (90, -245)), sprite="IconRocket", raycast=False),
+        # The shine is switched on while a three-way or cluster reward runs.
+        image("RocketIcon", rect((0, 1), (96, 96), (90, -245)), sprite="IconRocket", raycast=False,
+              extra=[dict(comp("ShineEffect"), enabled=False)]),
         label("RocketsLeftNumber", rect((0, 1), (200, 90), (240, -245)), "0", size=64, align="MiddleLeft"),
         # Room for six digits: a long run (or the capture set-up's balance) passes 99999.
         ui("CoinCount", rect((1, 1), (340, 96), (-190, -75)), children=[
             image("CoinIcon", rect((0, 0.5), (88, 88), (44, 0)), sprite="IconCoin", raycast=False),
             label("TotalCoinsText", rect((0, 0.5), (250, 90), (220, 0)), "0", size=54, align="MiddleLeft"),
         ]),
-        ui("ProgressionPanel", rect((0.5, 1), (500, 70), (40, -245)), children=[
-            image("Stage%d" % (i + 1), rect((0.5, 0.5), (52, 52), ((i - 3) * 70, 0)),
-                  sprite="StageBonus" if i == 3 else "StageDot", raycast=False,
-                  color="#FFFFFF" if i else "#FFD23F")
-            for i in range(7)]),
+        # Element 0 is the way into the world, elements 1 to 7 its stages (4 the bonus); the
+        # power-up controller colours those passed and the current one.
+        ui("ProgressionPanel", rect((0.5, 1), (540, 70), (40, -245)), children=[
+            image("Stage%d" % i, rect((0.5, 0.5), (34, 34) if i == 0 else (50, 50), ((i - 3.5) * 64, 0)),
+                  sprite="StageBonus" if i == 4 else "StageDot", raycast=False)
+            for i in range(8)]),
     ])
 
     settings_options = image("SettingsOptions", rect((0, 1), (460, 330), (40, -220), pivot=(0, 1)),
@@ -304,6 +307,7 @@ def level_canvas(parts):
               raycast=False, extra=[animator("Pulse")]),
         image("BonusMessage", rect((0.5, 0.5), (820, 200), (0, 520)), sprite="Localised_Bonus_en",
               raycast=False, active=False, extra=[comp("CanvasGroup"), animator("BonusBanner")]),
+        sys.modules["features.powerups"].rapid_counter() if "features.powerups" in sys.modules else
         label("RapidCounter", rect((0.5, 1), (400, 110), (0, -400)), "30", size=80, color="#FFD23F",
               active=False),
         # Opened before play, when the title art is still up: it must draw over the art.

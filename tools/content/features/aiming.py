@@ -136,7 +136,8 @@ def skin_models():
 
 def rocket():
     controller = comp("RocketController", ExplosionDrop="ExplosionBlast", ExplodeEffect="RocketBurst",
-                      MyCam="MyCam", RocketModels=["Models/Skin%d" % i for i in range(SKINS)])
+                      MyCam="MyCam", RocketModels=["Models/Skin%d" % i for i in range(SKINS)],
+                      ScatterPop="ScatterPop")
     # Child order matters: the shooter switches on child 1, the finishing-shot glow.
     return obj("Rocket", tag="Rocket", layer=IGNORE_RAY, comps=[
         controller,
