@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -8,7 +9,9 @@
 #include "aim/MoveCam.h"
 #include "aim/ShootController.h"
 #include "level/GameManager.h"
+#include "level/ProgressionManager.h"
 #include "level/SavedProgress.h"
+#include "platform/ads.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -29,6 +32,20 @@ constexpr uint64_t kTapFrames = 2;          // how long the tap to play holds th
 constexpr uint64_t kTapRetryFrames = 120;   // a tap that started nothing is tried again after this
 constexpr uint64_t kLaunchFrames = 2;       // after a release, the launcher has fired by now or not at all
 constexpr float kOnTarget = 0.25f;          // world units between marker and target that need no nudge
+constexpr uint64_t kOfferGiveUpFrames = 600;  // an offer whose video never came is left alone after this
+
+// The offers the bot takes, in the order it looks at them: the name on its per-level line and
+// the field of the power-up controller that holds the button.
+struct OfferButton {
+  const char* name;
+  Ref<GameObject> ProgressionManager::*button;
+};
+const OfferButton kOffers[] = {
+    {"RapidFire", &ProgressionManager::RapidFireButton},
+    {"Frenzy", &ProgressionManager::FrenzyButton},
+    {"Cluster", &ProgressionManager::ClusterButton},
+    {"AddFive", &ProgressionManager::AddFiveButton},
+};
 
 GameManager* Controller() { return FindObjectOfType<GameManager>(); }
 
@@ -62,6 +79,10 @@ void Autoplay::Release() { engine_.Feed().pointerHeld = false; }
 void Autoplay::StartLevel() {
   if (trace_) std::cerr << "autoplay: frame " << engine_.FrameCount() << " a level starts\n";
   rocketsFired_ = 0;
+  offers_ = FindObjectOfType<ProgressionManager>();
+  tried_.clear();
+  powerUps_.clear();
+  taking_.clear();
   levelStart_ = engine_.Now();
   phase_ = Phase::TapToPlay;
   phaseFrame_ = engine_.FrameCount();
@@ -72,7 +93,9 @@ void Autoplay::EndLevel(const std::string& result) {
   ++played_;
   out_ << "level " << level_ << " (world " << world_ << ", stage " << stage_ << "): " << result << ", "
        << rocketsFired_ << " rockets fired, " << CountActiveWithTag("Criminal") << " criminals left, "
-       << static_cast<long>(std::lround(Prefs::GetFloat(Keys::Coins))) << " coins\n";
+       << static_cast<long>(std::lround(Prefs::GetFloat(Keys::Coins))) << " coins";
+  for (size_t i = 0; i < powerUps_.size(); ++i) out_ << (i ? ", " : ", power-ups: ") << powerUps_[i];
+  out_ << "\n";
   if (played_ >= levelsToPlay_) {
     out_ << "autoplay: " << won_ << " won, " << lost_ << " lost\n";
     finished_ = true;
@@ -275,6 +298,53 @@ void Autoplay::WaitPanel(const GameManager& gm) {
   }
 }
 
+bool Autoplay::FingerFree(uint64_t inPhase) const {
+  switch (phase_) {
+    case Phase::TapToPlay: return inPhase < kLoadFrames;  // before the tap that starts play
+    case Phase::WaitControls:
+    case Phase::Settle:
+    case Phase::WaitPanel: return true;
+    default: return false;
+  }
+}
+
+bool Autoplay::TakeOffers(const GameManager& gm) {
+  if (!offers_) return false;
+  if (!taking_.empty()) {
+    const uint64_t in = engine_.FrameCount() - takeFrame_;
+    if (in == kTapFrames) Release();
+    if (offers_->AdCalledFromHere) asked_ = true;
+    // The video pauses the game; its answer is collected in the first frame after it closes. A
+    // tap that asked for nothing (the button was leaving) is over at once.
+    const bool paid = asked_ && !offers_->AdCalledFromHere;
+    const bool missed = !asked_ && in > kTapFrames + 1;
+    if ((in > kTapFrames && !Ads::FullScreenAdOpen() && (paid || missed)) || in > kOfferGiveUpFrames) {
+      if (paid) powerUps_.push_back(taking_);
+      if (trace_) std::cerr << "autoplay: offer " << taking_ << (paid ? " taken\n" : " not paid\n");
+      taking_.clear();
+      Next(phase_);
+    }
+    return true;
+  }
+  // A panel over the screen would take the tap meant for a button under it.
+  if (!FingerFree(engine_.FrameCount() - phaseFrame_) || Active(gm.WinPanel) || Active(gm.LosePanel) ||
+      !engine_.locateUiElement)
+    return false;
+  for (const OfferButton& o : kOffers) {
+    const Ref<GameObject>& button = offers_->*o.button;
+    if (!Active(button) || std::find(tried_.begin(), tried_.end(), o.name) != tried_.end()) continue;
+    auto at = engine_.locateUiElement(button.Get()->Name());
+    if (!at) continue;
+    tried_.push_back(o.name);
+    taking_ = o.name;
+    asked_ = false;
+    takeFrame_ = engine_.FrameCount();
+    Press(*at);
+    return true;
+  }
+  return false;
+}
+
 void Autoplay::BeforeFrame() {
   if (finished_) return;
   GameManager* gm = Controller();
@@ -288,6 +358,7 @@ void Autoplay::BeforeFrame() {
     StartLevel();
   }
   if (GiveUpIfStuck()) return;
+  if (TakeOffers(*gm)) return;
   // The end of a level can come at any moment (the last criminal may fall to a late blast).
   if (LevelJustEnded(*gm)) {
     Release();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -13,6 +14,7 @@ class Engine;
 class GameManager;
 class GameObject;
 class MoveCam;
+class ProgressionManager;
 
 namespace app {
 
@@ -39,6 +41,11 @@ class Autoplay {
   void Aim(MoveCam* aim, uint64_t inPhase);
   void Flight(uint64_t inPhase);
   void WaitPanel(const GameManager& gm);
+  /// Takes a power-up offer that is on screen while the finger is free: a tap on its button,
+  /// then a wait while its video plays. True while an offer is being taken; the phase then
+  /// starts over once the video is done.
+  bool TakeOffers(const GameManager& gm);
+  bool FingerFree(uint64_t inPhase) const;
 
   void StartLevel();
   /// Plans one drag that puts the aim marker over `target_`: press and end points in pixels.
@@ -66,6 +73,14 @@ class Autoplay {
   int level_ = 0, world_ = 0, stage_ = 0;
   int rocketsFired_ = 0;
   int rocketsBeforeShot_ = 0;
+
+  // Power-up offers of the level being played.
+  ProgressionManager* offers_ = nullptr;
+  std::vector<std::string> tried_;     // offers pressed in this level, taken or not
+  std::vector<std::string> powerUps_;  // offers whose reward was granted, for the level's line
+  std::string taking_;                 // the offer being taken, empty when none
+  uint64_t takeFrame_ = 0;
+  bool asked_ = false;                 // its tap asked for a video
 
   // One drag: the pointer moves until the aim marker is over the target.
   Vec3 target_{0, 0, 0};
