@@ -63,6 +63,7 @@ def sprites():
         "OfferBadge": {"kind": "circle", "color": "#FFAA2B", "outline": "#1B1B2F", "width": 84,
                        "height": 84},
         "OfferVideo": icon("camera", "#FFFFFF", 60),
+        "OfferSpark": {"kind": "circle", "color": "#FFD23F", "outline": "#1B1B2F", "width": 40, "height": 40},
         "RocketIconTriple": icon("rocket", "#47C8FF"),
         "RocketIconCluster": icon("rocket", "#B58BFF"),
         "OfferRocket": icon("rocket", "#FFFFFF", 110),
@@ -130,10 +131,17 @@ def timer_bar(pos, width=240):
               fillMethod="Horizontal", fillAmount=1)])
 
 
-def caption(text_index, text, pos=(0, -58), size=44, width=310):
-    return label("Caption", rect((0.5, 0.5), (width, 70), pos), text, size=size,
-                 extra=[comp("GetTextLocal", WhichMessage=text_index),
-                        comp("GetSize", Regular=size, SmallSize=size - 8, SmallSize2=size - 8)])
+def fitted(name, rt, text, text_index, size, color="#FFFFFF"):
+    """A caption from the string table that shrinks to its box: translations run long."""
+    o = label(name, rt, text, size=size, color=color, extra=[comp("GetTextLocal", WhichMessage=text_index)])
+    for c in o["components"]:
+        if c["type"] == "Text":
+            c.update(bestFit=True, minSize=18, maxSize=size, wrap=False)
+    return o
+
+
+def caption(text_index, text, pos=(0, -58), size=44, width=250):
+    return fitted("Caption", rect((0.5, 0.5), (width, 64), pos), text, text_index, size)
 
 
 def video_badge():
@@ -156,7 +164,7 @@ def offers():
             for i, x in enumerate((-62, 0, 62))] + [caption(TEXT_WAY3, "3 Way Shot")]
     cluster = [image("Rocket", rect((0.5, 0.5), (110, 110), (0, 34)), sprite="OfferRocket", raycast=False)] + [
         image("Spark%d" % i, rect((0.5, 0.5), (30, 30), (70 * math.cos(a), 34 + 50 * math.sin(a))),
-              sprite="OfferTimerFill", raycast=False)
+              sprite="OfferSpark", raycast=False)
         for i, a in enumerate([math.radians(d) for d in (20, 160, 200, 340)])] + [
         caption(TEXT_CLUSTER, "Cluster Bomb")]
     add_five = [image("Rocket", rect((0.5, 0.5), (110, 110), (-60, 20)), sprite="OfferRocket", raycast=False),
@@ -169,20 +177,17 @@ def offers():
 
 
 def rapid_fire_offer():
-    # On the start screen, above the upgrade row at the right: rapid fire pays in full only when
-    # taken before the first tap, so it is offered while the player can still take it and leaves
-    # with the bottom panel when play starts (or by itself when its countdown ends).
+    # On the start screen, above the upgrade row at the left (the in-play offers take the right,
+    # and a 10-rocket level has one of them up at once): rapid fire pays in full only when taken
+    # before the first tap, so it is offered while the player can still take it and leaves with
+    # the bottom panel when play starts (or by itself when its countdown ends).
     path = "Canvas/BottomPanel/RapidFireButton"
-    return button("RapidFireButton", rect((1, 1), (330, 280), (-185, 470)), "TurnOnRapidFireMode",
+    return button("RapidFireButton", rect((0, 1), (330, 280), (185, 500)), "TurnOnRapidFireMode",
                   "ProgressionManager", sprite="OfferRed", component="ProgressionManager",
                   extra=[comp("CanvasGroup"), animator("RapidFireButton", enabled=False)], children=[
         image("Rocket", rect((0.5, 0.5), (100, 100), (0, 62)), sprite="OfferRocket", raycast=False),
-        label("Caption", rect((0.5, 0.5), (310, 60), (0, -16)), "Rapid Shoot", size=40,
-              extra=[comp("GetTextLocal", WhichMessage=TEXT_RAPID),
-                     comp("GetSize", Regular=40, SmallSize=32, SmallSize2=32)]),
-        label("Seconds", rect((0.5, 0.5), (310, 50), (0, -68)), "30 Seconds", size=34, color="#FFD23F",
-              extra=[comp("GetTextLocal", WhichMessage=TEXT_30S),
-                     comp("GetSize", Regular=34, SmallSize=28, SmallSize2=28)]),
+        fitted("Caption", rect((0.5, 0.5), (250, 56), (0, -16)), "Rapid Shoot", TEXT_RAPID, 42),
+        fitted("Seconds", rect((0.5, 0.5), (230, 46), (0, -66)), "30 Seconds", TEXT_30S, 34, color="#FFD23F"),
         video_badge(),
         ui("Countdown", rect((0.5, 0.5), (240, 24), (0, -118)), animator("OfferTimer"),
            comp("FrenzyCountOver", AnimatedParent=path, isRapidFireButton=True),
@@ -194,9 +199,7 @@ def rapid_counter():
     """The rapid-fire countdown shown at tap-to-play: its bar drains over the reward's time."""
     return ui("RapidCounter", rect((0.5, 1), (520, 150), (0, -430)), comp("CanvasGroup"),
               animator("RapidCountdown"), comp("RapidModeOver"), active=False, children=[
-        label("Caption", rect((0.5, 0.5), (520, 80), (0, 30)), "Rapid Shoot", size=60, color="#FFD23F",
-              extra=[comp("GetTextLocal", WhichMessage=TEXT_RAPID),
-                     comp("GetSize", Regular=60, SmallSize=50, SmallSize2=50)]),
+        fitted("Caption", rect((0.5, 0.5), (520, 80), (0, 30)), "Rapid Shoot", TEXT_RAPID, 60, color="#FFD23F"),
         image("Bar", rect((0.5, 0.5), (440, 30), (0, -36)), sprite="OfferTimerBack", raycast=False, children=[
             image("Fill", rect(stretch=((0, 0), (1, 1)), size=(-8, -8)), sprite="OfferTimerFill",
                   raycast=False, color="#FFD23F", fillMethod="Horizontal", fillAmount=1)]),
@@ -211,9 +214,7 @@ def continue_panel():
               active=False, children=[
         image("Dim", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), sprite="Dim"),
         ui("Panel", rect((0.5, 0.5), (640, 300), (0, 0)), children=[
-            label("Caption", rect((0.5, 0.5), (620, 120), (0, 50)), "Continue", size=80,
-                  extra=[comp("GetTextLocal", WhichMessage=TEXT_CONTINUE),
-                         comp("GetSize", Regular=80, SmallSize=64, SmallSize2=64)]),
+            fitted("Caption", rect((0.5, 0.5), (600, 120), (0, 50)), "Continue", TEXT_CONTINUE, 80),
             timer_bar((0, -60), width=480),
         ]),
     ])
