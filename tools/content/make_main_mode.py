@@ -11,7 +11,8 @@ import importlib
 import os
 import sys
 
-from ui_kit import (animator, button, comp, image, label, mesh, obj, rect, ui, white, write_json)
+from ui_kit import (animator, button, clip, comp, image, label, mesh, obj, one_state_controller, rect, ui, white,
+                    write_json)
 
 # Features add their own objects through modules in features/: each may define
 # extend(parts), where parts holds the lists "world" (scene roots of the 3D city), "level"
@@ -114,19 +115,6 @@ def sprites():
 
 
 # ------------------------------------------------------------------ animations
-
-
-def clip(length, curves, loop=False, events=None):
-    c = {"length": length, "loop": loop, "curves": curves}
-    if events:
-        c["events"] = events
-    return c
-
-
-def one_state_controller(state, c):
-    return {"parameters": {},
-            "layers": [{"name": "Base", "default": state, "states": {state: {"clip": state}}}],
-            "clips": {state: c}}
 
 
 def animations():

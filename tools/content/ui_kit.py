@@ -132,3 +132,19 @@ def white(role="building", slots=1):
         c["Mulit"] = True
         c["MultiAmount"] = slots
     return c
+
+
+# ------------------------------------------------------------------ animation
+
+
+def clip(length, curves, loop=False, events=None):
+    c = {"length": length, "loop": loop, "curves": curves}
+    if events:
+        c["events"] = events
+    return c
+
+
+def one_state_controller(state, c):
+    return {"parameters": {},
+            "layers": [{"name": "Base", "default": state, "states": {state: {"clip": state}}}],
+            "clips": {state: c}}

@@ -19,7 +19,7 @@ World units throughout; UI lengths are reference pixels of the 1080 x 1920 canva
 
 import math
 
-from ui_kit import animator, button, comp, image, label, mesh, obj, rect, ui, write_json
+from ui_kit import animator, button, clip, comp, image, label, mesh, obj, one_state_controller, rect, ui, write_json
 
 # String-table indices of the captions.
 TEXT_CLUSTER, TEXT_RAPID, TEXT_30S, TEXT_WAY3, TEXT_CONTINUE = 6, 7, 8, 9, 10
@@ -70,13 +70,6 @@ def sprites():
     })
 
 
-def clip(length, curves, loop=False, events=None):
-    c = {"length": length, "loop": loop, "curves": curves}
-    if events:
-        c["events"] = events
-    return c
-
-
 def drain(path, seconds):
     return {"path": path, "property": "Image.fillAmount", "keys": [[0, 1], [seconds, 0]]}
 
@@ -101,28 +94,18 @@ def animations():
                                        "component": "FrenzyCountOver"}]),
             "FrenzyButtonOut": out,
         }})
-    write_json("anims/RapidFireButton.json", {
-        "parameters": {},
-        "layers": [{"name": "Base", "default": "Leave", "states": {"Leave": {"clip": "Leave"}}}],
-        "clips": {"Leave": out}})
-    write_json("anims/OfferTimer.json", {
-        "parameters": {},
-        "layers": [{"name": "Base", "default": "Countdown", "states": {"Countdown": {"clip": "Countdown"}}}],
-        "clips": {"Countdown": clip(RAPID_OFFER_SECONDS, [drain("Timer/Fill", RAPID_OFFER_SECONDS)],
-                                    events=[{"time": "end", "method": "ReachedEndOfCountDown",
-                                             "component": "FrenzyCountOver"}])}})
-    write_json("anims/RapidCountdown.json", {
-        "parameters": {},
-        "layers": [{"name": "Base", "default": "Countdown", "states": {"Countdown": {"clip": "Countdown"}}}],
-        "clips": {"Countdown": clip(RAPID_FIRE_SECONDS, pop_in + [drain("Bar/Fill", RAPID_FIRE_SECONDS)],
-                                    events=[{"time": "end", "method": "RapidModeFinished",
-                                             "component": "RapidModeOver"}])}})
-    write_json("anims/ContinueCountdown.json", {
-        "parameters": {},
-        "layers": [{"name": "Base", "default": "Countdown", "states": {"Countdown": {"clip": "Countdown"}}}],
-        "clips": {"Countdown": clip(CONTINUE_SECONDS, [drain("Panel/Timer/Fill", CONTINUE_SECONDS)],
-                                    events=[{"time": "end", "method": "ContinueTimerOver",
-                                             "component": "ContinueTimer"}])}})
+    write_json("anims/RapidFireButton.json", one_state_controller("Leave", out))
+
+    def countdown(seconds, curves, method, component):
+        return one_state_controller("Countdown", clip(seconds, curves, events=[
+            {"time": "end", "method": method, "component": component}]))
+
+    write_json("anims/OfferTimer.json", countdown(RAPID_OFFER_SECONDS, [drain("Timer/Fill", RAPID_OFFER_SECONDS)],
+                                                  "ReachedEndOfCountDown", "FrenzyCountOver"))
+    write_json("anims/RapidCountdown.json", countdown(RAPID_FIRE_SECONDS, pop_in + [drain("Bar/Fill", RAPID_FIRE_SECONDS)],
+                                                      "RapidModeFinished", "RapidModeOver"))
+    write_json("anims/ContinueCountdown.json", countdown(CONTINUE_SECONDS, [drain("Panel/Timer/Fill", CONTINUE_SECONDS)],
+                                                         "ContinueTimerOver", "ContinueTimer"))
 
 
 def timer_bar(pos, width=240):
