@@ -1,0 +1,89 @@
+#pragma once
+// The navigation surface and crowd behind platform/nav.h: one Recast build and one Detour
+// crowd per engine, rebuilt when what stands in the scene changes.
+#include <memory>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/nav.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtCrowd;
+
+namespace rc {
+
+class NavModule : public EngineModule {
+ public:
+  NavModule();
+  ~NavModule() override;
+
+  static constexpr int kMaxAgents = 256;
+  /// Seconds between two rebuilds caused by falling obstacles.
+  static constexpr float kRebuildInterval = 0.25f;
+  /// How far an obstacle may be pushed before the surface is rebuilt, world units.
+  static constexpr float kObstacleSlack = 0.05f;
+
+  // Before the components' Update, so that they read where their agents are this frame.
+  void OnPreUpdate(Engine& engine) override;
+  void OnSceneUnload(Engine& engine) override;
+  void OnSceneLoaded(Engine& engine) override;
+
+  /// Builds the surface from the scene now; false if it found nothing to walk on.
+  bool Build(Engine& engine);
+  /// Rebuild if something changed, then one crowd step of `dt` seconds and the agents' moves.
+  void Step(Engine& engine, float dt);
+  /// The crowd step alone (agents already in the crowd), for benchmarks.
+  void StepCrowd(float dt);
+
+  void MarkDirty() { dirty_ = true; }
+  bool HasMesh() const { return mesh_ != nullptr; }
+  int BuildCount() const { return builds_; }
+  int PolygonCount() const { return polygons_; }
+  bool SamplePosition(Vec3 near, float maxDistance, Vec3* out) const;
+  float PathLength(Vec3 from, Vec3 to) const;
+
+  void AddAgent(NavMeshAgent* a);
+  void RemoveAgent(NavMeshAgent* a);
+  void AddObstacle(NavMeshObstacle* o);
+  void RemoveObstacle(NavMeshObstacle* o);
+  /// Sends a changed destination to the crowd (the agent is in it).
+  void SendDestination(NavMeshAgent& a);
+  void StopAgent(NavMeshAgent& a);
+
+ private:
+  struct Watched {
+    Ref<NavMeshObstacle> obstacle;
+    Vec3 builtAt{0, 0, 0};
+  };
+  void ResetCrowd();
+  void JoinCrowd(NavMeshAgent& a);
+  void LeaveCrowd(NavMeshAgent& a);
+  void Halt(int slot);
+  bool ObstaclesMoved() const;
+  void WriteBack(float dt);
+
+  struct MeshDeleter {
+    void operator()(dtNavMesh* m) const;
+  };
+  struct QueryDeleter {
+    void operator()(dtNavMeshQuery* q) const;
+  };
+  struct CrowdDeleter {
+    void operator()(dtCrowd* c) const;
+  };
+  std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
+  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
+  std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
+
+  std::vector<NavMeshAgent*> agents_;
+  std::vector<NavMeshAgent*> bySlot_;  // crowd index -> agent
+  std::vector<NavMeshObstacle*> obstacles_;
+  std::vector<Watched> watched_;       // obstacles as the last build saw them
+  bool dirty_ = true;
+  double lastBuild_ = -1e9;
+  int builds_ = 0;
+  int polygons_ = 0;
+};
+
+}  // namespace rc
