@@ -9,8 +9,9 @@
 // Loose debris is not part of it: an agent's kinematic body shoves rubble aside as it walks.
 //
 // When the surface is (re)built: the first frame an agent needs it, and again (at most four
-// times a second) once an obstacle is switched off, removed or knocked more than a few
-// centimetres out of place, so a gang walks through the gap where a building stood. A NavMesh
+// times a second) once an obstacle or one of its colliders is switched off or removed, or the
+// obstacle is knocked a tenth of a unit out of place, so a gang walks through the gap where a
+// building stood. A NavMesh
 // Bounds component limits the area built (a city's ground reaches far beyond where anyone
 // walks); without one the whole of the geometry is used.
 //

@@ -119,9 +119,12 @@ bool NavModule::Build(Engine& engine) {
     if (!o.ActiveInHierarchy()) return true;
     const auto* obstacle = o.GetComponent<NavMeshObstacle>();
     const bool standing = obstacle && obstacle->Enabled();
-    if (standing) watched_.push_back({const_cast<NavMeshObstacle*>(obstacle)->SelfRef<NavMeshObstacle>(), o.Position()});
-    for (const Collider* c : o.GetComponents<Collider>())
-      if (IsGeometry(*c, standing)) soup.Add(*c);
+    if (standing) watched_.push_back({const_cast<NavMeshObstacle*>(obstacle)->SelfRef<NavMeshObstacle>(), o.Position(), {}});
+    for (Collider* c : o.GetComponents<Collider>()) {
+      if (!IsGeometry(*c, standing)) continue;
+      soup.Add(*c);
+      if (standing) watched_.back().solids.push_back(c->SelfRef<Collider>());
+    }
     if (const auto* b = o.GetComponent<NavMeshBounds>(); b && b->Enabled()) {
       bounded = true;
       blo = glm::min(blo, o.Position() - b->size * 0.5f);

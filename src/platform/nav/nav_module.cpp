@@ -96,6 +96,10 @@ bool NavModule::ObstaclesMoved() const {
     if (!o || !o->IsActiveAndEnabled()) return true;
     const Vec3 d = o->Owner().Position() - w.builtAt;
     if (glm::dot(d, d) > kObstacleSlack * kObstacleSlack) return true;
+    for (const Ref<Collider>& c : w.solids) {
+      const Collider* solid = c.Get();
+      if (!solid || !solid->IsActiveAndEnabled()) return true;
+    }
   }
   return false;
 }

@@ -22,7 +22,7 @@ class NavModule : public EngineModule {
   /// Seconds between two rebuilds caused by falling obstacles.
   static constexpr float kRebuildInterval = 0.25f;
   /// How far an obstacle may be pushed before the surface is rebuilt, world units.
-  static constexpr float kObstacleSlack = 0.05f;
+  static constexpr float kObstacleSlack = 0.1f;
 
   // Before the components' Update, so that they read where their agents are this frame.
   void OnPreUpdate(Engine& engine) override;
@@ -55,6 +55,7 @@ class NavModule : public EngineModule {
   struct Watched {
     Ref<NavMeshObstacle> obstacle;
     Vec3 builtAt{0, 0, 0};
+    std::vector<Ref<Collider>> solids;  // what it put into the surface
   };
   void ResetCrowd();
   void JoinCrowd(NavMeshAgent& a);

@@ -150,6 +150,8 @@ def section_root(name, size, body_material, passed_color, cluster_name, points, 
         # Heavy and upright, moving only up and down: a floor whose support breaks drops onto
         # what is left below instead of hanging in the air, and nothing else shoves it aside.
         comp("Rigidbody", mass=SECTION_MASS, constraints=UPRIGHT),
+        # Walkers go round it while it stands and through the gap once it is blown away.
+        comp("NavMeshObstacle"),
         comp("PassBitBlockColor", BitBlockPassCol=passed_color, ExplodingBitBlocks=cluster_name,
              SpawnBitBlockPoints=[p["name"] for p in points], WindowList=[x["name"] for x in windows],
              Rubble="SectionRubble", RubbleSpawnPoint="RubblePoint"),
@@ -228,6 +230,7 @@ def landmark():
     write_json("templates/SectionLandmark.json", obj("SectionLandmark", tag="ExplodableSection", comps=[
         comp("BoxCollider", size=[5.4, height, 5.4], center=[0, height / 2, 0]),
         comp("Rigidbody", isKinematic=True),
+        comp("NavMeshObstacle"),
         comp("IsEiffelTower", BlockPop="BlockPop", BitBlockPassCol=LANDMARK_PAINT),
     ], children=[model, pop]))
 
@@ -247,6 +250,7 @@ def prop(name, size, whole, bits):
     return obj(name, tag="Breakable", comps=[
         comp("BoxCollider", size=list(size), center=[0, h / 2, 0]),
         comp("Rigidbody", isKinematic=True),
+        comp("NavMeshObstacle"),
         comp("QuickBreak", Bits=[b["name"] for b in bit_objs]),
     ], children=[obj("Whole", children=whole)] + bit_objs)
 

@@ -53,8 +53,8 @@ SPRITES = {
 # Which material each visible part of the rig takes: "body" is the variant's body colour,
 # "legs" its trousers, the rest as named.
 PART_PAINT = {
-    "Torso": "body", "LeftUpperArm": "body", "RightUpperArm": "body",
-    "LeftForearm": "body", "RightForearm": "body",
+    "Torso": "body", "LeftUpperArm": "sleeves", "RightUpperArm": "sleeves",
+    "LeftForearm": "sleeves", "RightForearm": "sleeves",
     "Pelvis": "legs", "LeftThigh": "legs", "RightThigh": "legs", "LeftShin": "legs", "RightShin": "legs",
     "LeftFoot": "TargetShoes", "RightFoot": "TargetShoes",
     "LeftHand": "skin", "RightHand": "skin", "HeadMesh": "skin", "Nose": "skin",
@@ -78,6 +78,8 @@ def paint(o, colours):
     for c in o.get("components", []):
         if c["type"] == "MeshRenderer" and o["name"] in PART_PAINT:
             want = PART_PAINT[o["name"]]
+            if want == "sleeves":
+                want = colours.get("sleeves", "body")
             c["materials"] = [colours.get(want, want)]
     for ch in o.get("children", []):
         paint(ch, colours)
@@ -281,6 +283,7 @@ def tnt_crate():
     return obj("TNTCrate", tag="TNT", comps=[
         comp("Rigidbody", mass=25),
         comp("BoxCollider", size=[1.2, 1.2, 1.2], center=[0, 0.6, 0]),
+        comp("NavMeshObstacle"),
         comp("ExplosionTnt"),
     ], children=[
         obj("Box", pos=[0, 0.6, 0], scale=1.2, comps=[mesh("box", "TntRed")]),
@@ -300,6 +303,8 @@ def fence():
     return obj("Fence", tag="Fence", comps=[
         comp("Rigidbody", mass=15, isKinematic=True),
         comp("BoxCollider", size=[3.0, 1.1, 0.14], center=[0, 0.55, lean]),
+        # Walkers go round a standing fence; one knocked flat is stepped over.
+        comp("NavMeshObstacle"),
     ], children=parts)
 
 

@@ -1,0 +1,57 @@
+#include "targets/GangCrew.h"
+
+#include "platform/random.h"
+#include "targets/FigureRig.h"
+#include "targets/FollowThisPath.h"
+
+namespace rc {
+
+RC_COMPONENT(GangCrew)
+
+void GangCrew::Describe(ClassBuilder<GangCrew>& c) {
+  c.Field("GangMembers", &GangCrew::GangMembers)
+      .Field("GangColors", &GangCrew::GangColors)
+      .Field("FollowObject", &GangCrew::FollowObject)
+      .Field("WhichCOlor", &GangCrew::WhichCOlor);
+}
+
+void GangCrew::Start() {
+  WhichTarget = Random::Range(0, static_cast<int>(FollowObject.size()));
+  const bool painted = WhichCOlor >= 0 && static_cast<size_t>(WhichCOlor) < GangColors.size();
+  for (const Ref<GameObject>& m : GangMembers) {
+    GameObject* member = m.Get();
+    if (!member) continue;
+    auto* path = member->GetComponent<FollowThisPath>();
+    if (!path) continue;
+    if (!FollowObject.empty()) {
+      path->TargetPos = FollowObject[WhichTarget];
+      path->FollowUpdate();
+    }
+    // A colour index beyond the palette (a stored choice from a longer palette) leaves the
+    // member in its own clothes rather than reading past the end.
+    if (painted) FigureRig::PaintBody(path->MyBody.Get(), GangColors[WhichCOlor]);
+  }
+  RandomWait = static_cast<float>(Random::Range(kMinWait, kMaxWaitExclusive));
+  StartRoutine(ChangeTarget());
+}
+
+Routine GangCrew::ChangeTarget() {
+  co_await Wait(RandomWait);
+  SendTo(Random::Range(0, static_cast<int>(FollowObject.size())));
+  RandomWait = static_cast<float>(Random::Range(kMinWait, kMaxWaitExclusive));
+  StartRoutine(ChangeTarget());
+}
+
+void GangCrew::SendTo(int index) {
+  if (FollowObject.empty()) return;
+  for (const Ref<GameObject>& m : GangMembers) {
+    GameObject* member = m.Get();
+    if (!member) continue;
+    if (auto* path = member->GetComponent<FollowThisPath>()) {
+      path->TargetPos = FollowObject[index];
+      path->FollowUpdate();
+    }
+  }
+}
+
+}  // namespace rc
