@@ -38,6 +38,7 @@ void GangCrew::Start() {
 Routine GangCrew::ChangeTarget() {
   co_await Wait(RandomWait);
   SendTo(Random::Range(0, static_cast<int>(FollowObject.size())));
+  ++timesSent_;
   RandomWait = static_cast<float>(Random::Range(kMinWait, kMaxWaitExclusive));
   StartRoutine(ChangeTarget());
 }

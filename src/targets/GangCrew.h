@@ -28,6 +28,9 @@ class GangCrew : public Component {
   float RandomWaitSeconds() const { return RandomWait; }
   /// The waypoint drawn on the first frame.
   int FirstTarget() const { return WhichTarget; }
+  /// How many times the gang has been sent on since its first frame (a draw of the waypoint
+  /// it is at counts too).
+  int TimesSent() const { return timesSent_; }
 
   void Start() override;
   static void Describe(ClassBuilder<GangCrew>& c);
@@ -39,6 +42,7 @@ class GangCrew : public Component {
 
   float RandomWait = 5;
   int WhichTarget = 0;
+  int timesSent_ = 0;
 };
 
 }  // namespace rc
