@@ -13,6 +13,7 @@
 #include "level/SavedProgress.h"
 #include "platform/ads.h"
 #include "platform/engine.h"
+#include "platform/nav.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "shop/UpGradeManager.h"
@@ -33,6 +34,7 @@ constexpr uint64_t kTapRetryFrames = 120;   // a tap that started nothing is tri
 constexpr uint64_t kLaunchFrames = 2;       // after a release, the launcher has fired by now or not at all
 constexpr float kOnTarget = 0.25f;          // world units between marker and target that need no nudge
 constexpr uint64_t kOfferGiveUpFrames = 600;  // an offer whose video never came is left alone after this
+constexpr float kRocketSpeed = 70;          // a rocket's own speed before any upgrade is published
 
 // The offers the bot takes, in the order it looks at them: the name on its per-level line and
 // the field of the power-up controller that holds the button.
@@ -102,7 +104,28 @@ void Autoplay::EndLevel(const std::string& result) {
   }
 }
 
-bool Autoplay::PickTarget(Vec3* target) const {
+Vec3 Autoplay::Led(const GameObject& man) const {
+  // A walking criminal is aimed at where it will be when the rocket lands: the flight from the
+  // launcher plus the drag still to come, but no further than where it is walking to.
+  const Vec3 at = man.Position();
+  const auto* agent = man.GetComponent<NavMeshAgent>();
+  if (!agent || !agent->IsActiveAndEnabled() || agent->Arrived() || !agent->HasDestination()) return at;
+  const Vec3 v = agent->Velocity();
+  const float pace = std::sqrt(v.x * v.x + v.z * v.z);
+  if (pace < 0.1f) return at;
+  const ShootController* shooter = FindObjectOfType<ShootController>();
+  const GameObject* from = shooter ? shooter->ShootFrom.Get() : nullptr;
+  const float speed = UpGradeManager::RocketSpeed > 0 ? UpGradeManager::RocketSpeed : kRocketSpeed;
+  const float flight = from ? Distance(from->Position(), at) / speed : 0.5f;
+  const float seconds = flight + static_cast<float>((kAimSteps - aimSteps_ + 1) * kFrameSeconds);
+  Vec3 left = agent->Destination() - at;
+  left.y = 0;
+  const float ahead = std::min(pace * seconds, std::sqrt(left.x * left.x + left.z * left.z));
+  return at + Vec3(v.x, 0, v.z) / pace * ahead;
+}
+
+bool Autoplay::PickTarget(Vec3* target) {
+  targetMan_ = Ref<GameObject>();
   // The criminal with the most others inside one blast of it; on the bonus stage, where the
   // criminals are out of reach, the car nearest to the middle of the street.
   std::vector<GameObject*> men = FindGameObjectsWithTag("Criminal");
@@ -124,7 +147,8 @@ bool Autoplay::PickTarget(Vec3* target) const {
     }
   }
   if (best >= 0 && Prefs::GetInt(Keys::SubProgress) != 4) {
-    *target = men[best]->Position();
+    targetMan_ = men[best]->SelfRef();
+    *target = Led(*men[best]);
     return true;
   }
   std::vector<GameObject*> cars = FindGameObjectsWithTag("Car");
@@ -253,7 +277,9 @@ void Autoplay::Aim(MoveCam* aim, uint64_t inPhase) {
     MoveTo(pressAt_ + (dragTo_ - pressAt_) * t);
     return;
   }
-  // Then nudge: the marker's own position tells how far the plan was off (edges, scale).
+  // Then nudge: the marker's own position tells how far the plan was off (edges, scale),
+  // and a walking target has moved on meanwhile.
+  if (GameObject* man = targetMan_.Get(); man && man->ActiveInHierarchy()) target_ = Led(*man);
   Vec3 now = marker->Position();
   Vec3 err = target_ - now;
   float miss = std::sqrt(err.x * err.x + err.z * err.z);

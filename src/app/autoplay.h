@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/ref.h"
 
 namespace rc {
 
@@ -53,7 +54,10 @@ class Autoplay {
   /// Finger travel in pixels that moves the marker by `worldOffset`.
   Vec2 PixelsFor(const GameObject& marker, Vec3 worldOffset) const;
   void EndLevel(const std::string& result);
-  bool PickTarget(Vec3* target) const;
+  /// Picks the next shot's aim point (and, when it is a criminal, remembers whom).
+  bool PickTarget(Vec3* target);
+  /// Where a criminal will be when a rocket fired now lands.
+  Vec3 Led(const GameObject& man) const;
   void Press(Vec2 at);
   void MoveTo(Vec2 at);
   void Release();
@@ -84,6 +88,7 @@ class Autoplay {
 
   // One drag: the pointer moves until the aim marker is over the target.
   Vec3 target_{0, 0, 0};
+  Ref<GameObject> targetMan_;
   Vec2 pointer_{0, 0};
   Vec2 pressAt_{0, 0};
   Vec2 dragTo_{0, 0};

@@ -262,7 +262,8 @@ TEST(GangWalk, AnAgentSentAcrossALevelArrivesWithoutPassingThroughABuilding) {
   ASSERT_TRUE(arrived);
   EXPECT_EQ(inside, 0);
   EXPECT_LE(glm::distance(Vec2(last.x, last.z), Vec2(goal.x, goal.z)), agent->stoppingDistance + 0.1f);
-  EXPECT_NEAR(last.y, 0, 0.3f) << "on the street, not on a roof";
+  // Feet on the pavement (its top is 2 cm up), neither sunk into it nor on a roof.
+  EXPECT_NEAR(last.y, 0.02f, 0.05f);
   // Round a corner of the 6 x 6 block: at least the way past its nearer side.
   EXPECT_GT(walked, glm::distance(Vec3(-7, 0, 4), goal) + 2) << "round the block, not through it";
 }

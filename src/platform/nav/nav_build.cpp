@@ -17,9 +17,9 @@ namespace rc {
 namespace {
 
 // Cell sizes: a quarter unit across keeps a gap between two sections a figure can pass through;
-// a tenth up lets the roads' kerbs (a few centimetres) read as flat.
+// the surface sits up to one cell height above the true floor, so 5 cm up keeps feet on it.
 constexpr float kCellSize = 0.25f;
-constexpr float kCellHeight = 0.1f;
+constexpr float kCellHeight = 0.05f;
 constexpr float kWalkerHeight = 1.8f;
 constexpr float kWalkerClimb = 0.35f;
 constexpr float kWalkerRadius = 0.35f;
@@ -183,8 +183,9 @@ bool NavModule::Build(Engine& engine) {
   b.chf = rcAllocCompactHeightfield();
   if (!b.chf || !rcBuildCompactHeightfield(&b.ctx, cfg.walkableHeight, cfg.walkableClimb, *b.hf, *b.chf)) return false;
   if (!rcErodeWalkableArea(&b.ctx, cfg.walkableRadius, *b.chf)) return false;
-  if (!rcBuildDistanceField(&b.ctx, *b.chf)) return false;
-  if (!rcBuildRegions(&b.ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
+  // Monotone regions: several times quicker than the watershed ones and, on a city of boxes,
+  // as good a surface; rebuilds happen while buildings come down, so speed wins.
+  if (!rcBuildRegionsMonotone(&b.ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
   b.cset = rcAllocContourSet();
   if (!b.cset || !rcBuildContours(&b.ctx, *b.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.cset)) return false;
   b.pmesh = rcAllocPolyMesh();

@@ -107,8 +107,9 @@ def write_all():
 
 def extend(parts):
     write_all()
-    # Where the walkable surface is built: the streets of the city's middle, not the whole green.
-    parts["world"].append(obj("NavMeshBounds", pos=(0, 5, 8), comps=[comp("NavMeshBounds", size=[90, 30, 90])]))
+    # Where the walkable surface is built: the streets round the aim rectangle, where gangs walk,
+    # not the whole green: the build time grows with the area.
+    parts["world"].append(obj("NavMeshBounds", pos=(0, 5, 8), comps=[comp("NavMeshBounds", size=[44, 30, 48])]))
 
 
 if __name__ == "__main__":
