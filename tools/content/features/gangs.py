@@ -52,6 +52,9 @@ def gang_member():
     v = dict(targets.VARIANTS["Criminal"])
     v["body"] = "GangVest"
     v["sleeves"] = "TargetSkin"
+    # One look for all of them: caps and beanies in their own colours drew the eye away from the
+    # vests, which are what tells one gang from the other.
+    v["looks"] = {"LookShades": targets.hair() + targets.shades()}
     fig, _ = targets.criminal("GangMember", v)
     for c in fig["components"]:
         if c["type"] == "Animator":
