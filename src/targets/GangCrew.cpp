@@ -17,20 +17,13 @@ void GangCrew::Describe(ClassBuilder<GangCrew>& c) {
 
 void GangCrew::Start() {
   WhichTarget = Random::Range(0, static_cast<int>(FollowObject.size()));
-  const bool painted = WhichCOlor >= 0 && static_cast<size_t>(WhichCOlor) < GangColors.size();
-  for (const Ref<GameObject>& m : GangMembers) {
-    GameObject* member = m.Get();
-    if (!member) continue;
-    auto* path = member->GetComponent<FollowThisPath>();
-    if (!path) continue;
-    if (!FollowObject.empty()) {
-      path->TargetPos = FollowObject[WhichTarget];
-      path->FollowUpdate();
-    }
-    // A colour index beyond the palette (a stored choice from a longer palette) leaves the
-    // member in its own clothes rather than reading past the end.
-    if (painted) FigureRig::PaintBody(path->MyBody.Get(), GangColors[WhichCOlor]);
-  }
+  SendTo(WhichTarget);
+  // A colour index beyond the palette (a stored choice from a longer palette) leaves the members
+  // in their own clothes rather than reading past the end.
+  if (WhichCOlor >= 0 && static_cast<size_t>(WhichCOlor) < GangColors.size())
+    for (const Ref<GameObject>& m : GangMembers)
+      if (GameObject* member = m.Get())
+        if (auto* path = member->GetComponent<FollowThisPath>()) FigureRig::PaintBody(path->MyBody.Get(), GangColors[WhichCOlor]);
   RandomWait = static_cast<float>(Random::Range(kMinWait, kMaxWaitExclusive));
   StartRoutine(ChangeTarget());
 }
