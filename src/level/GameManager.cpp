@@ -169,13 +169,16 @@ void GameManager::Update() {
   if (Image* bar = ProgressSlider.Get()) bar->SetFillAmount(1.0f - MenLeft / MaxMen);
 
   const bool rocketInFlight = CountActiveWithTag("Rocket") > 0;
-  const bool bonusStage = Prefs::GetInt(Keys::SubProgress) == 4;
+  // The stored stage belongs to the main mode: in survival a stage-4 value must not turn the
+  // run's last rocket into a bonus-stage win, which would advance the stored level numbers.
+  const bool bonusStage = Prefs::GetInt(Keys::SubProgress) == 4 && !InSurvivalMode();
   if (MenLeft == 0 && EndOnce == 0) {
     LevelPassed = true;
     EndOnce = 1;
     StartRoutine(MissionComplete());
   }
-  if ((RocketsLeft == 0 && LoseOnce == 0 && !rocketInFlight && !bonusStage) || ForceGameOver) {
+  // A forced game over stays forced until the next scene; one failure routine is enough.
+  if ((RocketsLeft == 0 && LoseOnce == 0 && !rocketInFlight && !bonusStage) || (ForceGameOver && LoseOnce == 0)) {
     LoseOnce = 1;
     StartRoutine(MissionFailed());
   }

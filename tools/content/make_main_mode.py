@@ -465,3 +465,5 @@ if __name__ == "__main__":
     animations()
     main_mode()
     boot()
+    import make_survival_mode
+    make_survival_mode.build()
