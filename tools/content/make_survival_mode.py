@@ -26,15 +26,15 @@ CHARACTERS = 9
 IGNORE_RAY = 2
 ZOMBIE_SCALE = 2.0
 
-FENCE_Z = 10.0          # the near face of the fence
+FENCE_Z = 4.0           # the near face of the fence
 FENCE_HEIGHT = 5.0
 FENCE_HALF_WIDTH = 30.0
-WALL_Z = 34.0           # the far wall the zombies come over
+WALL_Z = 32.0           # the far wall the zombies come over
 WALL_HEIGHT = 4.0
-HOSTAGE_Z = -6.0
+HOSTAGE_Z = -14.0
 # The aim rectangle runs from the hostages to the foot of the far wall.
-AIM_ORIGIN = (-10, 0, -8)
-AIM_SCALE = (8.0, 11.6, 16.0)
+AIM_ORIGIN = (-10, 0, -16)
+AIM_SCALE = (8.0, 11.6, 17.4)
 
 MATERIALS = {
     "YardGround": {"color": "#9DB86A"},
@@ -151,8 +151,21 @@ def far_wall():
     ])
 
 
-def hostage_figure():
-    return obj("Figure", template="FigureHostage", scale=1.5)
+HOSTAGE_SHIRTS = {"HostageLeft": "HostageShirtRed", "HostageMiddle": "HostageShirt",
+                  "HostageRight": "HostageShirtGreen"}
+
+
+def hostage_template(name):
+    fig = targets.load_figure()
+    targets.paint(fig, dict(body=HOSTAGE_SHIRTS[name], legs="HostageTrousers", skin="TargetSkin"))
+    targets.find(fig, targets.HEAD)["children"] += targets.hair()
+    fig["name"] = name + "Figure"
+    fig["components"] = [comp("Animator", controller="Hostage")]
+    return fig
+
+
+def hostage_figure(name):
+    return obj("Figure", template=name + "Figure", scale=1.5)
 
 
 def hostages():
@@ -163,7 +176,7 @@ def hostages():
     for name, x, others in (("HostageLeft", -3.2, None), ("HostageMiddle", 0, ["HostageLeft", "HostageRight"]),
                             ("HostageRight", 3.2, None)):
         comps = [comp("Hostage", anim=name + "/Figure", DoOthers=others is not None, Other2=others or [])]
-        children = [hostage_figure(), obj("Body", tag="Hostage", layer=CHARACTERS, comps=[dict(body)])]
+        children = [hostage_figure(name), obj("Body", tag="Hostage", layer=CHARACTERS, comps=[dict(body)])]
         if others:
             comps += [comp("Rigidbody", isKinematic=True, useGravity=False),
                       comp("CapsuleCollider", isTrigger=True, radius=4, height=10, center=[0, 2, 0])]
@@ -189,7 +202,7 @@ def world():
                         receiveShadows=False)]),
         obj("Ground", pos=(0, -0.5, 0), scale=(400, 1, 400), comps=[
             mesh("box", "YardGround", shadows=False), comp("BoxCollider")]),
-        obj("Path", pos=(0, 0.01, 2), scale=(9, 0.02, 40), comps=[mesh("box", "YardPath", shadows=False)]),
+        obj("Path", pos=(0, 0.01, -6), scale=(9, 0.02, 44), comps=[mesh("box", "YardPath", shadows=False)]),
         fence(),
         far_wall(),
         obj("HostageLocation", tag="HostageLocation", pos=(0, 0, HOSTAGE_Z)),
@@ -198,7 +211,7 @@ def world():
         targets.kill_volume(),
     ] + hostages() + [
         main.tree("Tree%d" % i, x, z, s) for i, (x, z, s) in enumerate([
-            (-16, -4, 1.3), (16, -2, 1.2), (-18, 22, 1.4), (18, 24, 1.3), (-14, 46, 1.5), (14, 46, 1.5)])]
+            (-16, -12, 1.3), (16, -10, 1.2), (-18, 18, 1.4), (18, 20, 1.3), (-14, 44, 1.5), (14, 44, 1.5)])]
 
 
 # ------------------------------------------------------------------ the survival panels
@@ -381,6 +394,8 @@ def build():
     write_json("templates/RagdollZombie.json", targets.ragdoll("RagdollZombie", ZOMBIE))
     for i, places in enumerate(GANGS):
         write_json("templates/ZombieGang%d.json" % (i + 1), gang(i + 1, places))
+    for name in HOSTAGE_SHIRTS:
+        write_json("templates/%sFigure.json" % name, hostage_template(name))
     animations()
     write_json("scenes/SurvivalMode.json", {"objects": world() + level_objects() + [canvas()]})
 
