@@ -17,6 +17,8 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "shop/UpGradeManager.h"
+#include "survival/ClimbingMan.h"
+#include "survival/SurvivalSpawner.h"
 
 namespace rc::app {
 
@@ -48,6 +50,8 @@ const OfferButton kOffers[] = {
     {"Cluster", &ProgressionManager::ClusterButton},
     {"AddFive", &ProgressionManager::AddFiveButton},
 };
+constexpr double kPaySeconds = 2.6;     // a cleared wave's coins and rockets are paid by then
+constexpr float kRocketLeadSeconds = 0.9f;  // drag, launch and flight, roughly
 
 GameManager* Controller() { return FindObjectOfType<GameManager>(); }
 
@@ -80,6 +84,7 @@ void Autoplay::Release() { engine_.Feed().pointerHeld = false; }
 
 void Autoplay::StartLevel() {
   if (trace_) std::cerr << "autoplay: frame " << engine_.FrameCount() << " a level starts\n";
+  survival_ = FindObjectOfType<SurvivalSpawner>() != nullptr;
   rocketsFired_ = 0;
   offers_ = FindObjectOfType<ProgressionManager>();
   tried_.clear();
@@ -126,6 +131,7 @@ Vec3 Autoplay::Led(const GameObject& man) const {
 
 bool Autoplay::PickTarget(Vec3* target) {
   targetMan_ = Ref<GameObject>();
+  if (survival_) return PickZombie(target);
   // The criminal with the most others inside one blast of it; on the bonus stage, where the
   // criminals are out of reach, the car nearest to the middle of the street.
   std::vector<GameObject*> men = FindGameObjectsWithTag("Criminal");
@@ -164,6 +170,94 @@ bool Autoplay::PickTarget(Vec3* target) {
     return true;
   }
   return false;
+}
+
+bool Autoplay::PickZombie(Vec3* target) const {
+  // The zombie nearest the hostages first, unless a blast at another one takes more of them.
+  const GameObject* hostage = FindWithTag("HostageLocation");
+  const Vec3 safe = hostage ? hostage->Position() : Vec3(0, 0, 0);
+  std::vector<GameObject*> zombies;
+  for (GameObject* o : FindGameObjectsWithTag("Criminal"))
+    if (o->GetComponent<ClimbingMan>()) zombies.push_back(o);
+  const float radius = UpGradeManager::BlastRadius > 0 ? UpGradeManager::BlastRadius * 0.6f : 6.0f;
+  const GameObject* best = nullptr;
+  float bestScore = 0;
+  for (GameObject* z : zombies) {
+    float score = -Distance(z->Position(), safe) * 0.1f;
+    for (GameObject* other : zombies)
+      if (other != z && Distance(other->Position(), z->Position()) < radius) score += 1;
+    if (!best || score > bestScore) {
+      best = z;
+      bestScore = score;
+    }
+  }
+  if (!best) return false;
+  Vec3 at = best->Position();
+  // A running zombie will have moved on by the time the rocket lands; a climbing one goes up.
+  const ClimbingMan* legs = best->GetComponent<ClimbingMan>();
+  if (legs && !legs->climbing && !legs->StopCharacter) {
+    Vec3 ahead = best->Forward();
+    ahead.y = 0;
+    Vec3 lead = at + ahead * (legs->runSpeedTemp * kRocketLeadSeconds);
+    // Not past the hostages' side of the fence line it is heading for.
+    if (Distance(lead, safe) < Distance(at, safe)) at = lead;
+  }
+  at.y = 0;
+  *target = at;
+  return true;
+}
+
+void Autoplay::EndRun(const char* cause) {
+  Release();
+  out_ << "survival: " << wavesCleared_ << " waves cleared, ended by " << cause << "\n";
+  finished_ = true;
+}
+
+bool Autoplay::WatchSurvival(SurvivalSpawner& run) {
+  const int wave = wavesCleared_ + 1;
+  // WaveCompleted stays set until the next wave is under way: only its rise is a clear.
+  if (run.WaveCompleted && !sawCompleted_ && !lossReported_) {
+    waveClearing_ = true;
+    clearedAt_ = engine_.Now();
+  }
+  sawCompleted_ = run.WaveCompleted;
+  if (waveClearing_ && engine_.Now() - clearedAt_ >= kPaySeconds) {
+    waveClearing_ = false;
+    ++wavesCleared_;
+    out_ << "wave " << wave << ": cleared, " << GameManager::RocketsLeft << " rockets left, "
+         << static_cast<long>(std::lround(Prefs::GetFloat(Keys::Coins))) << " coins\n";
+    if (wavesCleared_ >= levelsToPlay_) {
+      EndRun("limit");
+      return true;
+    }
+  }
+  if (!run.RunOver()) {
+    lossReported_ = false;
+    replayPressed_ = false;
+    return false;
+  }
+  // The run has stopped: the hostage was reached or the rockets are gone.
+  if (waveClearing_) return true;  // a wave won with the last rocket still gets its line first
+  if (!lossReported_) {
+    lossReported_ = true;
+    Release();
+    Next(Phase::Settle);
+    if (SurvivalSpawner::HostageKilled) out_ << "wave " << wave << ": lost to the hostage\n";
+    else out_ << "wave " << wave << ": out of rockets\n";
+  }
+  if (Active(run.LosePanel)) {
+    EndRun(SurvivalSpawner::HostageKilled ? "hostage" : "rockets");
+    return true;
+  }
+  if (Active(run.ReplayPanel) && !replayPressed_ && engine_.locateUiElement) {
+    if (auto at = engine_.locateUiElement("ReplayThisWave")) {
+      Press(*at);
+      replayPressed_ = true;
+    }
+  } else if (replayPressed_) {
+    Release();
+  }
+  return true;
 }
 
 Vec2 Autoplay::PixelsFor(const GameObject& marker, Vec3 worldOffset) const {
@@ -383,13 +477,18 @@ void Autoplay::BeforeFrame() {
     levelController_ = gm->Owner().Id();
     StartLevel();
   }
-  if (GiveUpIfStuck()) return;
-  if (TakeOffers(*gm)) return;
-  // The end of a level can come at any moment (the last criminal may fall to a late blast).
-  if (LevelJustEnded(*gm)) {
-    Release();
-    Next(Phase::WaitPanel);
-    return;
+  if (survival_) {
+    if (SurvivalSpawner* run = FindObjectOfType<SurvivalSpawner>())
+      if (WatchSurvival(*run) || finished_) return;
+  } else {
+    if (GiveUpIfStuck()) return;
+    if (TakeOffers(*gm)) return;
+    // The end of a level can come at any moment (the last criminal may fall to a late blast).
+    if (LevelJustEnded(*gm)) {
+      Release();
+      Next(Phase::WaitPanel);
+      return;
+    }
   }
   const uint64_t inPhase = engine_.FrameCount() - phaseFrame_;
   switch (phase_) {

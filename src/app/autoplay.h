@@ -16,6 +16,7 @@ class GameManager;
 class GameObject;
 class MoveCam;
 class ProgressionManager;
+class SurvivalSpawner;
 
 namespace app {
 
@@ -58,6 +59,12 @@ class Autoplay {
   bool PickTarget(Vec3* target);
   /// Where a criminal will be when a rocket fired now lands.
   Vec3 Led(const GameObject& man) const;
+  /// Survival: the zombie to shoot next, led by where it will be when the rocket lands.
+  bool PickZombie(Vec3* target) const;
+  /// Survival: reports waves and the end of the run, takes the replay when offered. True while
+  /// the run is paused on a panel, when the shooting must wait.
+  bool WatchSurvival(SurvivalSpawner& run);
+  void EndRun(const char* cause);
   void Press(Vec2 at);
   void MoveTo(Vec2 at);
   void Release();
@@ -85,6 +92,14 @@ class Autoplay {
   std::string taking_;                 // the offer being taken, empty when none
   uint64_t takeFrame_ = 0;
   bool asked_ = false;                 // its tap asked for a video
+  // Survival: one run, played wave after wave until `levelsToPlay_` waves are cleared.
+  bool survival_ = false;
+  int wavesCleared_ = 0;
+  bool sawCompleted_ = false;    // the wave controller's WaveCompleted as of the last frame
+  bool waveClearing_ = false;    // a clear has been noticed and its line is not written yet
+  double clearedAt_ = 0;
+  bool lossReported_ = false;    // the run's current stop has had its line
+  bool replayPressed_ = false;
 
   // One drag: the pointer moves until the aim marker is over the target.
   Vec3 target_{0, 0, 0};

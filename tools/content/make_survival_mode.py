@@ -19,7 +19,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 
 import make_main_mode as main  # noqa: E402
-from features import aiming, camera, colours, targets  # noqa: E402
+from features import aiming, camera, colours, targets, upgrades  # noqa: E402
 from ui_kit import animator, button, comp, image, label, mesh, obj, rect, ui, write_json  # noqa: E402
 
 CHARACTERS = 9
@@ -100,16 +100,23 @@ def zombie():
     return fig
 
 
-# Each gang: rows of zombies along the top of the far wall, relative to the spawn point (which
-# stands on the wall's near edge, facing the hostages). Later rows start further back on the
-# wall and so come down a moment later.
+# Each gang: rows of zombies on the ground behind the far wall, relative to the spawn point
+# (which faces the hostages). Every zombie climbs the wall, drops into the yard and runs at the
+# fence; the rows further back come over later, so a wave arrives in bursts.
+def rows(*spec):
+    out = []
+    for depth, xs in spec:
+        out += [(x, -depth) for x in xs]
+    return out
+
+
 GANGS = [
-    [(-6, 0), (0, 0), (6, 0)],
-    [(-8, 0), (-2.5, 0), (2.5, 0), (8, 0)],
-    [(-9, 0), (-4.5, 0), (0, 0), (4.5, 0), (9, 0)],
-    [(-8, 0), (-3, 0), (3, 0), (8, 0), (-5.5, -1.5), (5.5, -1.5)],
-    [(-9, 0), (-4.5, 0), (0, 0), (4.5, 0), (9, 0), (-7, -1.5), (7, -1.5)],
-    [(-9, 0), (-4.5, 0), (0, 0), (4.5, 0), (9, 0), (-7, -1.5), (-2.3, -1.5), (2.3, -1.5), (7, -1.5)],
+    rows((0, [-9, 0, 9])),
+    rows((0, [-10, 2]), (8, [-4, 9])),
+    rows((0, [-11, 0, 11]), (9, [-6, 6])),
+    rows((0, [-10, 1]), (7, [-4, 10]), (14, [-11, 0, 8])),
+    rows((0, [-11, 0, 11]), (7, [-6, 6]), (14, [-10, 1, 10])),
+    rows((0, [-11, -2, 7]), (6, [-7, 3, 11]), (12, [-10, 0, 10]), (18, [-5, 5])),
 ]
 
 
@@ -144,10 +151,10 @@ def fence():
 
 
 def far_wall():
-    w = 44
+    w = 60
     return obj("FarWall", pos=(0, 0, WALL_Z), children=[
-        slab("Wall", (0, WALL_HEIGHT / 2, 3), (w, WALL_HEIGHT, 6), "YardWall"),
-        slab("Coping", (0, WALL_HEIGHT + 0.15, 3), (w + 0.4, 0.3, 6.4), "YardWallTop", collider=False),
+        slab("Wall", (0, WALL_HEIGHT / 2, 0.5), (w, WALL_HEIGHT, 1), "YardWall"),
+        slab("Coping", (0, WALL_HEIGHT + 0.15, 0.5), (w + 0.4, 0.3, 1.4), "YardWallTop", collider=False),
     ])
 
 
@@ -206,8 +213,8 @@ def world():
         fence(),
         far_wall(),
         obj("HostageLocation", tag="HostageLocation", pos=(0, 0, HOSTAGE_Z)),
-        # Where each gang is made: on the far wall's near edge, facing the hostages.
-        obj("Spawnpoint", pos=(0, WALL_HEIGHT, WALL_Z + 0.8), rot=(0, 180, 0)),
+        # Where each gang is made: behind the far wall, facing the hostages.
+        obj("Spawnpoint", pos=(0, 0, WALL_Z + 4), rot=(0, 180, 0)),
         targets.kill_volume(),
     ] + hostages() + [
         main.tree("Tree%d" % i, x, z, s) for i, (x, z, s) in enumerate([
@@ -359,8 +366,13 @@ def level_objects():
                     WaveCompleteSprite=["Localised_WaveComplete_" + l for l in main.LANGS])
     return [
         obj("GameManager", comps=[game_manager]),
+        # The same upgrades as in the main game: they set the rockets' speed and blast.
+        upgrades.shop_controller(),
         obj("SurvivalSpawner", comps=[spawner, comp("AudioSource", clip="explosion")]),
         obj("Localise", comps=[localise]),
+        # Brought by the boot scene in a normal run (this copy then removes itself); here for a
+        # run started straight in this scene.
+        obj("AdsManager", template="AdsManager"),
         obj("ColorManager", comps=[colours.color_manager()]),
         obj("SModeMenuChanger", comps=[comp("SModeMenuChanger", UiToHide=hide, UnHide=["Canvas/SurvivalTitle"])]),
         # Counted while the scene waits for the first tap, then destroyed with the first wave.
@@ -373,7 +385,7 @@ def level_objects():
 
 def canvas():
     parts = {"world": [], "level": [], "canvas": [wave_banner(), survival_title(), wave_win_panel()],
-             "bottom_panel": [], "game_manager": {}}
+             "bottom_panel": [upgrades.upgrade_panel()], "game_manager": {}}
     c = main.level_canvas(parts)
     # The end of a run: the replay offer and the final panel. Declining the offer plays the
     # group's "Declined" state, which swaps the one panel for the other.
