@@ -13,6 +13,7 @@ it: on top of the fence, on another zombie's head, or on the yard after the drop
 """
 
 import copy
+import math
 import os
 import sys
 
@@ -32,6 +33,9 @@ FENCE_HALF_WIDTH = 30.0
 WALL_Z = 32.0           # the far wall the zombies come over
 WALL_HEIGHT = 4.0
 HOSTAGE_Z = -14.0
+# Closer and lower than the city's camera, so that the climbing reads at a glance.
+PLAY_POS, PLAY_ROT = (0, 21, -38), (30, 0, 0)
+TITLE_POS, TITLE_ROT = (-14, 30, -60), (24, 16, 0)
 # The aim rectangle runs from the hostages to the foot of the far wall.
 AIM_ORIGIN = (-10, 0, -16)
 AIM_SCALE = (8.0, 11.6, 17.4)
@@ -79,23 +83,25 @@ def zombie():
     fig["tag"] = "Criminal"
     fig["layer"] = CHARACTERS
     fig["scale"] = ZOMBIE_SCALE
-    # Marker heights in the figure's own units (1.8 tall): the forward probe starts low in the
-    # back of the body, the top probe at the crown, the ground probe in the head. All three sit
-    # inside the body's own capsule, which the probes therefore never see.
+    # Marker heights in the figure's own units (1.8 tall). The forward and top probes start in
+    # the back of the body, low and at the crown, inside its own capsule, which they therefore
+    # never see. The ground probe is a wide ball from above the head: wide enough to still feel
+    # the top of a fence the zombie has just reached for, and high enough that its three units
+    # end at the soles.
     fig["children"] += [
-        obj("RayMid", pos=[0, 0.5, -0.32]),
+        obj("RayMid", pos=[0, 0.25, -0.32]),
         obj("RayTop", pos=[0, 1.62, -0.2]),
-        obj("RayDown", pos=[0, 1.62, 0]),
+        obj("RayDown", pos=[0, 2.62, 0]),
     ]
     fig["components"] = fig.get("components", []) + [
         comp("Rigidbody", mass=80, isKinematic=True, useGravity=False),
         comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0]),
         comp("CheckHit", AnimatedPlayerPick=picks, PlusCoins="CoinLabel", Body=targets.TORSO,
              MiddleSpin=targets.HIPS, Bandanna="FaceMask", SpawnableRagDol="RagdollZombie"),
-        comp("ClimbingMan", runSpeed=4, fallRunSpeed=3, rayRadius=0.4, raycastPos="RayMid",
-             raycastTopPos="RayTop", raycastDownPos="RayDown", climbingUpDelay=0.35,
+        comp("ClimbingMan", runSpeed=4, fallRunSpeed=3, rayRadius=2.4, raycastPos="RayMid",
+             raycastTopPos="RayTop", raycastDownPos="RayDown", climbingUpDelay=0.9,
              ragdollCharacter="RagdollZombie", OnFence=True, fallDownDelay=0.55, fallForwardSpeed=5,
-             fallDownSpeed=10, dontFallDelay=0.3),
+             fallDownSpeed=8, dontFallDelay=0.3),
     ]
     return fig
 
@@ -136,16 +142,18 @@ def slab(name, pos, size, material, layer=None, collider=True):
 
 
 def fence():
-    # One solid panel to climb; the bars and the mesh are its look. Not a "Fence": blasts do not
-    # knock this one down.
+    # One solid panel to climb; the bars are its look, so what happens behind the fence stays in
+    # sight. Not a "Fence": blasts do not knock this one down.
     w, h = FENCE_HALF_WIDTH * 2, FENCE_HEIGHT
-    parts = [obj("Mesh", pos=(0, h / 2, 0.2), scale=(w, h, 0.08),
-                 comps=[mesh("box", "FenceMesh", shadows=False)]),
-             obj("TopRail", pos=(0, h, 0.2), scale=(w, 0.3, 0.3), comps=[mesh("box", "FenceBar")]),
-             obj("Stripe", pos=(0, 0.6, 0.12), scale=(w, 0.35, 0.1), comps=[mesh("box", "FenceWarning")])]
-    for i in range(int(w // 4) + 1):
-        x = -FENCE_HALF_WIDTH + i * 4
-        parts.append(obj("Post%d" % i, pos=(x, h / 2, 0.2), scale=(0.3, h, 0.3), comps=[mesh("box", "FenceBar")]))
+    parts = [obj("TopRail", pos=(0, h - 0.15, 0.2), scale=(w, 0.3, 0.3), comps=[mesh("box", "FenceBar")]),
+             obj("MidRail", pos=(0, h * 0.55, 0.2), scale=(w, 0.18, 0.18), comps=[mesh("box", "FenceBar")]),
+             obj("Stripe", pos=(0, 0.5, 0.2), scale=(w, 0.4, 0.22), comps=[mesh("box", "FenceWarning")])]
+    bars = int(w / 0.9)
+    for i in range(bars + 1):
+        x = -FENCE_HALF_WIDTH + i * w / bars
+        post = i % 5 == 0
+        parts.append(obj("Bar%d" % i, pos=(x, h / 2, 0.2), scale=(0.3 if post else 0.1, h, 0.3 if post else 0.1),
+                         comps=[mesh("box", "FenceBar" if post else "FenceMesh", shadows=post)]))
     return obj("YardFence", pos=(0, 0, FENCE_Z), children=parts, comps=[
         comp("BoxCollider", size=[w, h, 0.4], center=[0, h / 2, 0.2])])
 
@@ -192,14 +200,39 @@ def hostages():
     return out
 
 
-def world():
+def look_target():
+    (x, y, z), (pitch, _, _) = PLAY_POS, PLAY_ROT
+    return (x, 0, round(z + y / math.tan(math.radians(pitch)), 3))
+
+
+def camera_opening():
+    ctl = copy.deepcopy(camera.opening_controller())
+    views = {tuple(camera.TITLE_POS): TITLE_POS, tuple(camera.TITLE_ROT): TITLE_ROT}
+    for c in ctl["clips"].values():
+        for curve in c["curves"]:
+            for key in curve["keys"]:
+                key[1] = list(views.get(tuple(key[1]), PLAY_POS if curve["property"] == "localPosition" else PLAY_ROT))
+    ctl["comment"] = "The survival camera: the title view, then the swoop down to the play view at tap-to-play."
+    return ctl
+
+
+def survival_camera():
     cam = aiming.main_camera()
+    cam["position"], cam["rotation"] = list(PLAY_POS), list(PLAY_ROT)
+    for c in cam["components"]:
+        if c["type"] == "Animator":
+            c["controller"] = "SurvivalCameraOpening"
+    return cam
+
+
+def world():
+    cam = survival_camera()
     aim = aiming.aim_area()
     aim["position"] = list(AIM_ORIGIN)
     aim["scale"] = list(AIM_SCALE)
     return [
         cam,
-        obj(camera.TARGET, pos=camera.look_target()),
+        obj(camera.TARGET, pos=look_target()),
         aim, aiming.probe_ball(), aiming.rocket_catcher(),
         obj("Sun", pos=(0, 40, 0), rot=(52, 35, 0), comps=[comp("Light", shadowStrength=0.55, shadowDistance=70)]),
         obj("RenderSettings", comps=[comp("RenderSettings", fog=True, fogColor="#DDF2FF", fogStart=70,
@@ -325,6 +358,7 @@ def animations():
     ctl = main.one_state_controller("Lift", cover)
     ctl["comment"] = "The loading cover of survival mode: holds, then fades away and hides."
     write_json("anims/LoadCover.json", ctl)
+    write_json("anims/SurvivalCameraOpening.json", camera_opening())
     keep = main.clip(1, [{"path": "", "property": "localScale", "keys": [[0, [1, 1, 1]]]}], loop=True)
     declined = main.clip(0.05, [
         {"path": "ReplayPanel", "property": "active", "interp": "step", "keys": [[0, False]]},

@@ -58,6 +58,16 @@ using RayQuery = ClosestQuery<btCollisionWorld::ClosestRayResultCallback, btColl
 using SweepQuery = ClosestQuery<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult,
                                 &btCollisionWorld::LocalConvexResult::m_hitCollisionObject>;
 
+// Bullet reports a shape the ball already overlaps as a hit at the very start of the sweep;
+// such shapes are not in the ball's way, so the sweep looks past them.
+struct SweepFromOutside : SweepQuery {
+  using SweepQuery::SweepQuery;
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+    if (r.m_hitFraction <= 0) return m_closestHitFraction;
+    return SweepQuery::addSingleResult(r, normalInWorld);
+  }
+};
+
 struct OverlapQuery : btCollisionWorld::ContactResultCallback, QueryFilter {
   const btCollisionObject* probe = nullptr;
   std::vector<Collider*>* out = nullptr;
@@ -125,7 +135,7 @@ bool PhysicsModule::SphereCast(Vec3 origin, float radius, Vec3 direction, float 
   btSphereShape ball(std::max(radius, 1e-4f));
   btTransform from(btQuaternion::getIdentity(), ToBt(origin));
   btTransform to(btQuaternion::getIdentity(), ToBt(origin + direction / len * reach));
-  SweepQuery q(from.getOrigin(), to.getOrigin());
+  SweepFromOutside q(from.getOrigin(), to.getOrigin());
   q.module = this;
   q.mask = layerMask;
   q.hitTriggers = queriesHitTriggers;

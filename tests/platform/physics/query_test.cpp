@@ -103,6 +103,19 @@ TEST_F(Queries, SphereCastTouchesWhatARayWouldMiss) {
   EXPECT_NEAR(hit.distance, 4.5f, 0.05f);
   EXPECT_NEAR(hit.point.y, 0, 0.05f);
   EXPECT_FALSE(Physics::SphereCast(Vec3(-5, 5, 0), 0.5f, Dir::down, 4, &hit));
+
+  // A ball cast from inside a body (a figure feeling for the ground under itself) looks past it.
+  GameObject* figure = CreateObject("Figure");
+  figure->SetPosition(Vec3(6, 0, 0));
+  figure->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  auto* body = figure->AddComponent<CapsuleCollider>();
+  body->SetHeight(3.6f);
+  body->SetRadius(0.7f);
+  body->SetCenter(Vec3(0, 1.8f, 0));
+  Step();
+  ASSERT_TRUE(Physics::SphereCast(Vec3(6, 3.2f, 0), 0.4f, Dir::down, 10, &hit));
+  EXPECT_EQ(hit.collider, ground->GetComponent<BoxCollider>());
+  EXPECT_NEAR(hit.distance, 2.8f, 0.05f);
 }
 
 TEST_F(Queries, ShapesFollowScaleAndRunTimeRadius) {
