@@ -28,7 +28,8 @@ const char* UsageText() {
          "  --fullscreen              start in fullscreen (F11 toggles)\n"
          "  --fps N                   window: show at most N frames a second (game speed stays the same)\n"
          "  --autoplay N              let the bot play N levels headless from the stored progress\n"
-         "                            (its own data folder unless --data-dir is given)\n";
+         "                            (its own data folder unless --data-dir is given); with\n"
+         "                            --scene SurvivalMode, one survival run of up to N waves\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {

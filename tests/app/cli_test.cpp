@@ -95,6 +95,30 @@ TEST_F(Cli, AutoplayWinsWorldOneAndRepeatsItself) {
   EXPECT_GE(won, 6) << linesA;
 }
 
+TEST_F(Cli, SurvivalAutoplayClearsItsWavesAndRepeatsItself) {
+  Result a = RunApp("--headless --scene SurvivalMode --autoplay 3 --data-dir " + Dir() + "/a");
+  Result b = RunApp("--headless --scene SurvivalMode --autoplay 3 --data-dir " + Dir() + "/b");
+  ASSERT_EQ(a.status, 0) << a.out;
+  auto botLines = [](const std::string& out) {
+    std::string lines, line;
+    std::istringstream in(out);
+    while (std::getline(in, line))
+      if (line.rfind("wave ", 0) == 0 || line.rfind("survival:", 0) == 0) lines += line + "\n";
+    return lines;
+  };
+  const std::string lines = botLines(a.out);
+  EXPECT_EQ(lines, botLines(b.out)) << "the same seed and store give the same run";
+  int rockets = -1, coins = -1;
+  for (int w = 1; w <= 3; ++w) {
+    const std::string head = "wave " + std::to_string(w) + ": cleared, ";
+    size_t at = lines.find(head);
+    ASSERT_NE(at, std::string::npos) << lines;
+    EXPECT_EQ(std::sscanf(lines.c_str() + at + head.size(), "%d rockets left, %d coins", &rockets, &coins), 2)
+        << lines;
+  }
+  EXPECT_NE(lines.find("survival: 3 waves cleared, ended by limit\n"), std::string::npos) << lines;
+}
+
 }  // namespace
 
 TEST_F(Cli, TheCaptureMenuOpensByNameAndSetsUpTheRecordingItsButtonsChoose) {
