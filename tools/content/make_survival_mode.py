@@ -327,7 +327,7 @@ def lose_panel():
 def load_cover():
     return ui("LoadCover", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), comp("CanvasGroup", blocksRaycasts=False),
               animator("LoadCover"), active=False, children=[
-        image("Back", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), sprite="Dim", raycast=False, color="#1B1B2F"),
+        image("Back", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), raycast=False, color="#1B1B2F"),
         label("Loading", rect((0.5, 0.5), (800, 160), (0, 0)), "Loading", size=90,
               extra=[comp("GetTextLocal", WhichMessage=23)]),
     ])
