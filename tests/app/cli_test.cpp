@@ -73,20 +73,22 @@ TEST_F(Cli, ASeededHeadlessRunRepeatsExactly) {
 
 namespace {
 
+// Only the bot's own lines, those starting with either prefix: service start-up chatter is not
+// part of the contract.
+std::string BotLines(const std::string& out, const char* perGame, const char* summary) {
+  std::string lines, line;
+  std::istringstream in(out);
+  while (std::getline(in, line))
+    if (line.rfind(perGame, 0) == 0 || line.rfind(summary, 0) == 0) lines += line + "\n";
+  return lines;
+}
+
 TEST_F(Cli, AutoplayWinsWorldOneAndRepeatsItself) {
   Result a = RunApp("--autoplay 7 --data-dir " + Dir() + "/a");
   Result b = RunApp("--autoplay 7 --data-dir " + Dir() + "/b");
   ASSERT_EQ(a.status, 0) << a.out;
-  // Only the bot's own lines: service start-up chatter is not part of the contract.
-  auto botLines = [](const std::string& out) {
-    std::string lines, line;
-    std::istringstream in(out);
-    while (std::getline(in, line))
-      if (line.rfind("level ", 0) == 0 || line.rfind("autoplay:", 0) == 0) lines += line + "\n";
-    return lines;
-  };
-  const std::string linesA = botLines(a.out);
-  EXPECT_EQ(linesA, botLines(b.out)) << "the same seed and store give the same run";
+  const std::string linesA = BotLines(a.out, "level ", "autoplay:");
+  EXPECT_EQ(linesA, BotLines(b.out, "level ", "autoplay:")) << "the same seed and store give the same run";
   int won = -1, lost = -1;
   size_t at = linesA.find("autoplay: ");
   ASSERT_NE(at, std::string::npos) << a.out;
@@ -99,15 +101,8 @@ TEST_F(Cli, SurvivalAutoplayClearsItsWavesAndRepeatsItself) {
   Result a = RunApp("--headless --scene SurvivalMode --autoplay 3 --data-dir " + Dir() + "/a");
   Result b = RunApp("--headless --scene SurvivalMode --autoplay 3 --data-dir " + Dir() + "/b");
   ASSERT_EQ(a.status, 0) << a.out;
-  auto botLines = [](const std::string& out) {
-    std::string lines, line;
-    std::istringstream in(out);
-    while (std::getline(in, line))
-      if (line.rfind("wave ", 0) == 0 || line.rfind("survival:", 0) == 0) lines += line + "\n";
-    return lines;
-  };
-  const std::string lines = botLines(a.out);
-  EXPECT_EQ(lines, botLines(b.out)) << "the same seed and store give the same run";
+  const std::string lines = BotLines(a.out, "wave ", "survival:");
+  EXPECT_EQ(lines, BotLines(b.out, "wave ", "survival:")) << "the same seed and store give the same run";
   int rockets = -1, coins = -1;
   for (int w = 1; w <= 3; ++w) {
     const std::string head = "wave " + std::to_string(w) + ": cleared, ";

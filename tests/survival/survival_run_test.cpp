@@ -34,6 +34,13 @@ class SurvivalRun : public ::testing::Test {
     return *h_;
   }
 
+  Harness& Open(const std::string& scene) {
+    Harness::Options o;
+    o.scene = scene;
+    h_ = std::make_unique<Harness>(o);
+    return *h_;
+  }
+
   SurvivalSpawner& Run() { return *h_->Get<SurvivalSpawner>("SurvivalSpawner"); }
   bool Shown(const std::string& path) {
     GameObject* o = h_->Find(path);
@@ -285,24 +292,20 @@ TEST_F(SurvivalRun, AResetHostageStandsUpWavingAndTakesTheOtherTwoWithIt) {
 TEST_F(SurvivalRun, TheSharedScreenHidesTheLevelLabelsHereOnly) {
   for (const char* scene : {"SurvivalMode", "MainMode"}) {
     SCOPED_TRACE(scene);
-    Harness::Options o;
-    o.scene = scene;
-    h_ = std::make_unique<Harness>(o);
-    h_->Frames(2);
+    Open(scene).Frames(2);
     const bool survival = std::string(scene) == "SurvivalMode";
     EXPECT_EQ(Shown("Canvas/TopPanel/LevelNumber"), !survival);
     EXPECT_EQ(Shown("Canvas/TheTitle"), !survival);
-    if (survival) EXPECT_TRUE(Shown("Canvas/SurvivalTitle"));
+    if (survival) {
+      EXPECT_TRUE(Shown("Canvas/SurvivalTitle"));
+    }
   }
 }
 
 TEST_F(SurvivalRun, HoldingSpaceEndsTheGameOnceInEitherScene) {
   for (const char* scene : {"SurvivalMode", "MainMode"}) {
     SCOPED_TRACE(scene);
-    Harness::Options o;
-    o.scene = scene;
-    h_ = std::make_unique<Harness>(o);
-    h_->Frames(5);
+    Open(scene).Frames(5);
     const int events = Progression::EventCount();
     h_->Key("space", true);
     h_->Seconds(2);

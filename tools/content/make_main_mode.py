@@ -407,16 +407,24 @@ def next_world_objects():
     return out
 
 
+def light_and_sky(shadow_distance=60, fog_start=60, fog_end=230):
+    """The sun, the fog and the sky cylinder (shown by the sky's colour component)."""
+    return [
+        obj("Sun", pos=(0, 40, 0), rot=(52, 35, 0),
+            comps=[comp("Light", shadowStrength=0.55, shadowDistance=shadow_distance)]),
+        obj("RenderSettings", comps=[comp("RenderSettings", fog=True, fogColor="#DDF2FF", fogStart=fog_start,
+                                          fogEnd=fog_end, ambientColor="#7F8799")]),
+        obj("SkyCylinder", active=False, pos=(0, 80, 0), scale=(700, 160, 700),
+            comps=[comp("MeshRenderer", mesh="cylinder", materials=["CitySky"], castShadows=False,
+                        receiveShadows=False)]),
+    ]
+
+
 def world():
     return [
         obj("Main Camera", tag="MainCamera", pos=(0, 32, -34), rot=(44, 0, 0), comps=[
             comp("Camera", fieldOfView=60, backgroundColor="#CFEFFF", farClipPlane=800)]),
-        obj("Sun", pos=(0, 40, 0), rot=(52, 35, 0), comps=[comp("Light", shadowStrength=0.55, shadowDistance=60)]),
-        obj("RenderSettings", comps=[comp("RenderSettings", fog=True, fogColor="#DDF2FF", fogStart=60,
-                                          fogEnd=230, ambientColor="#7F8799")]),
-        obj("SkyCylinder", active=False, pos=(0, 80, 0), scale=(700, 160, 700),
-            comps=[comp("MeshRenderer", mesh="cylinder", materials=["CitySky"], castShadows=False,
-                        receiveShadows=False)]),
+    ] + light_and_sky() + [
         obj("Ground", pos=(0, -0.5, 0), scale=(400, 1, 400), comps=[
             mesh("box", "CityGround", shadows=False), comp("BoxCollider"), white("road")]),
         world1_map(),

@@ -234,12 +234,7 @@ def world():
         cam,
         obj(camera.TARGET, pos=look_target()),
         aim, aiming.probe_ball(), aiming.rocket_catcher(),
-        obj("Sun", pos=(0, 40, 0), rot=(52, 35, 0), comps=[comp("Light", shadowStrength=0.55, shadowDistance=70)]),
-        obj("RenderSettings", comps=[comp("RenderSettings", fog=True, fogColor="#DDF2FF", fogStart=70,
-                                          fogEnd=240, ambientColor="#7F8799")]),
-        obj("SkyCylinder", active=False, pos=(0, 80, 0), scale=(700, 160, 700),
-            comps=[comp("MeshRenderer", mesh="cylinder", materials=["CitySky"], castShadows=False,
-                        receiveShadows=False)]),
+    ] + main.light_and_sky(shadow_distance=70, fog_start=70, fog_end=240) + [
         obj("Ground", pos=(0, -0.5, 0), scale=(400, 1, 400), comps=[
             mesh("box", "YardGround", shadows=False), comp("BoxCollider")]),
         obj("Path", pos=(0, 0.01, -6), scale=(9, 0.02, 44), comps=[mesh("box", "YardPath", shadows=False)]),
