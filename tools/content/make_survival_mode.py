@@ -308,8 +308,8 @@ def lose_panel():
         button("TakeTimesByThree", rect((0.5, 0.5), (620, 170), (0, 60)), "TakeTimesByThree", "GameManager",
                sprite="ButtonOrange", extra=[animator("Pulse")], children=[
             image("Video", rect((0, 0.5), (110, 110), (90, 0)), sprite="IconVideo", raycast=False),
-            image("Coin", rect((0.5, 0.5), (100, 100), (10, 0)), sprite="IconCoin", raycast=False),
-            label("Times", rect((1, 0.5), (160, 120), (-110, 0)), "x2", size=72, color="#1B1B2F", outline=0)]),
+            # The video pays the tally shown above it; without it the run's tally is not paid.
+            image("Coin", rect((0.5, 0.5), (110, 110), (60, 0)), sprite="IconCoin", raycast=False)]),
         button("ReturnToMainGame", rect((0.5, 0.5), (520, 150), (0, -200)), "ReturnToMainGame", "SurvivalSpawner",
                children=[
             image("Play", rect((0, 0.5), (100, 100), (80, 0)), sprite="IconPlay", raycast=False),
