@@ -21,7 +21,8 @@ sys.path.insert(0, os.path.dirname(__file__))
 
 import make_main_mode as main  # noqa: E402
 from features import aiming, camera, colours, targets, upgrades  # noqa: E402
-from ui_kit import animator, button, comp, image, label, mesh, obj, rect, ui, write_json  # noqa: E402
+from ui_kit import (animator, button, clip, comp, image, label, mesh, obj, one_state_controller, rect, ui,  # noqa: E402
+                    write_json)
 
 CHARACTERS = 9
 IGNORE_RAY = 2
@@ -337,25 +338,25 @@ def survival_title():
 
 
 def animations():
-    banner = main.clip(2.4, [
+    banner = clip(2.4, [
         {"path": "", "property": "localScale", "interp": "smooth",
          "keys": [[0, [0.4, 0.4, 1]], [0.25, [1.12, 1.12, 1]], [0.4, [1, 1, 1]]]},
         {"path": "", "property": "CanvasGroup.alpha", "keys": [[0, 0], [0.15, 1], [1.9, 1], [2.4, 0]]},
         {"path": "", "property": "active", "interp": "step", "keys": [[0, True], [2.4, False]]},
     ])
-    ctl = main.one_state_controller("Show", banner)
+    ctl = one_state_controller("Show", banner)
     ctl["comment"] = "The wave banner: pops in whenever it is switched on, stays a moment, fades and hides."
     write_json("anims/WaveBanner.json", ctl)
-    cover = main.clip(0.9, [
+    cover = clip(0.9, [
         {"path": "", "property": "CanvasGroup.alpha", "keys": [[0, 1], [0.4, 1], [0.9, 0]]},
         {"path": "", "property": "active", "interp": "step", "keys": [[0, True], [0.9, False]]},
     ])
-    ctl = main.one_state_controller("Lift", cover)
+    ctl = one_state_controller("Lift", cover)
     ctl["comment"] = "The loading cover of survival mode: holds, then fades away and hides."
     write_json("anims/LoadCover.json", ctl)
     write_json("anims/SurvivalCameraOpening.json", camera_opening())
-    keep = main.clip(1, [{"path": "", "property": "localScale", "keys": [[0, [1, 1, 1]]]}], loop=True)
-    declined = main.clip(0.05, [
+    keep = clip(1, [{"path": "", "property": "localScale", "keys": [[0, [1, 1, 1]]]}], loop=True)
+    declined = clip(0.05, [
         {"path": "ReplayPanel", "property": "active", "interp": "step", "keys": [[0, False]]},
         {"path": "SurvivalLosePanel", "property": "active", "interp": "step", "keys": [[0, True]]},
     ])
