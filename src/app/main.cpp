@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/autoplay.h"
+#include "app/level_check.h"
 #include "app/options.h"
 #include "platform/engine.h"
 #include "platform/input_script.h"
@@ -28,6 +29,7 @@ rc::EngineConfig ConfigFrom(const Options& o, bool headless) {
   cfg.seed = o.seed;
   cfg.headless = headless;
   cfg.languageOverride = o.language;
+  cfg.contentDir = o.contentDir;
   return cfg;
 }
 
@@ -170,6 +172,7 @@ int main(int argc, char** argv) {
     std::cout << rc::app::UsageText();
     return 0;
   }
+  if (o.checkLevels) return rc::app::CheckLevels(o.contentDir, std::cout) == 0 ? 0 : 1;
   if (o.printPrefs && !o.headless && o.screenshotFile.empty()) {
     // Reading the store needs no scene: open it, apply any --set-*, print, done.
     rc::PrefStore store((o.dataDir.empty() ? rc::DefaultDataDir() : o.dataDir) + "/prefs.sqlite");

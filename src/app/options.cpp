@@ -29,7 +29,9 @@ const char* UsageText() {
          "  --fps N                   window: show at most N frames a second (game speed stays the same)\n"
          "  --autoplay N              let the bot play N levels headless from the stored progress\n"
          "                            (its own data folder unless --data-dir is given); with\n"
-         "                            --scene SurvivalMode, one survival run of up to N waves\n";
+         "                            --scene SurvivalMode, one survival run of up to N waves\n"
+         "  --check-levels            check every level file; print its faults and one line per level\n"
+         "  --content-dir DIR         read scenes, templates and levels from DIR, not content/\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
@@ -54,6 +56,10 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
     else if (a == "--print-prefs") o->printPrefs = true;
     else if (a == "--fullscreen") o->fullscreen = true;
     else if (a == "--help" || a == "-h") o->help = true;
+    else if (a == "--check-levels") o->checkLevels = true;
+    else if (a == "--content-dir") {
+      if (!need(i, a, &o->contentDir)) return false;
+    }
     else if (a == "--data-dir") {
       if (!need(i, a, &o->dataDir)) return false;
     } else if (a == "--scene") {

@@ -26,6 +26,8 @@ struct Options {
   bool fullscreen = false;
   int fps = 0;  // window: at most this many frames a second (0: the display's rate)
   int autoplay = 0;
+  bool checkLevels = false;
+  std::string contentDir;
   bool help = false;
 };
 

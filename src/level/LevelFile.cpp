@@ -120,16 +120,17 @@ class LevelReader {
       const json& name = (*floors)[f];
       if (!name.is_string()) Fail(p, "expected a template name");
       if (!store_.HasTemplate(name.get<std::string>())) Fail(p, "unknown template \"" + name.get<std::string>() + "\"");
-      children.push_back({{"template", name}, {"name", "Floor" + std::to_string(f)},
+      children.push_back({{"template", name}, {"name", "Floor" + std::to_string(f)}, {"sourcePath", p},
                           {"position", {0, height * static_cast<float>(f), 0}}});
     }
     if (e.contains("annex"))
-      children.push_back({{"template", TemplateName(e, path, "annex")}, {"name", "Annex"},
+      children.push_back({{"template", TemplateName(e, path, "annex")}, {"name", "Annex"}, {"sourcePath", path + "/annex"},
                           {"position", {kAnnexOffsetX, 0, 0}}});
     const json at = Place(e, path, true);
     roofs_.push_back(at);
     roofs_.back()[1] = at[1].get<float>() + height * static_cast<float>(floors->size());
-    json out = {{"name", NameOf(e, path, "Building" + std::to_string(roofs_.size() - 1))}, {"position", at}};
+    json out = {{"name", NameOf(e, path, "Building" + std::to_string(roofs_.size() - 1))}, {"sourcePath", path},
+                {"position", at}};
     if (e.contains("facing")) out["rotation"] = {0, Number(e, path, "facing", 0), 0};
     out["children"] = children;
     return out;
@@ -157,6 +158,7 @@ class LevelReader {
     }
     json out = {{"template", variant},
                 {"name", NameOf(e, path, variant + std::to_string(criminals_++))},
+                {"sourcePath", path},
                 {"position", at},
                 {"rotation", {0, Number(e, path, "facing", kCriminalFacing), 0}}};
     return out;
@@ -168,7 +170,8 @@ class LevelReader {
     int& n = counts_[section];
     const std::string fallback = std::string_view(section) == "props" ? t + std::to_string(n) : t + (n ? std::to_string(n) : "");
     ++n;
-    json out = {{"template", t}, {"name", NameOf(e, path, fallback)}, {"position", Place(e, path, true)}};
+    json out = {{"template", t}, {"name", NameOf(e, path, fallback)}, {"sourcePath", path},
+                {"position", Place(e, path, true)}};
     if (e.contains("facing") || std::string_view(section) == "props")
       out["rotation"] = {0, Number(e, path, "facing", 0), 0};
     return out;

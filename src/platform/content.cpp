@@ -214,9 +214,13 @@ struct ContentStore::Impl {
     return {"", nullptr};
   }
 
-  ObjectDesc ParseObject(const json& j, const std::string& file, const std::string& path, int depth) {
-    if (depth > 64) throw ContentError(file, path, "objects are nested too deeply");
-    if (!j.is_object()) throw ContentError(file, path, "expected an object description, found " + TypeName(j));
+  ObjectDesc ParseObject(const json& j, const std::string& file, const std::string& docPath, int depth) {
+    if (depth > 64) throw ContentError(file, docPath, "objects are nested too deeply");
+    if (!j.is_object()) throw ContentError(file, docPath, "expected an object description, found " + TypeName(j));
+    // An object that a template reader made names the place in its own file it came from, so
+    // that errors and level tools point at what the designer wrote.
+    std::string path = docPath;
+    if (auto it = j.find("sourcePath"); it != j.end() && it->is_string()) path = it->get<std::string>();
     ObjectDesc d;
     if (auto it = j.find("template"); it != j.end()) {
       if (!it->is_string()) throw ContentError(file, path + "/template", "expected a template name");
@@ -274,7 +278,7 @@ struct ContentStore::Impl {
         if (!v.is_array()) throw ContentError(file, p, "expected an array of objects");
         for (size_t i = 0; i < v.size(); ++i)
           d.children.push_back(ParseObject(v[i], file, p + "/" + std::to_string(i), depth + 1));
-      } else if (k == "comment" || k == "_comment") {
+      } else if (k == "comment" || k == "_comment" || k == "sourcePath") {
         continue;
       } else {
         throw ContentError(file, p, "unknown object property \"" + k + "\"");

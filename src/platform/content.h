@@ -6,7 +6,8 @@
 //     "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
 //     "components": [ { "type": "RocketController", "Speed": 70, "Target": "Aimer/Point" } ],
 //     "children": [ ... ],
-//     "template": "OtherTemplate"   // optional: start from a copy of a template, then override
+//     "template": "OtherTemplate",  // optional: start from a copy of a template, then override
+//     "sourcePath": "/criminals/2"  // optional: the JSON path errors name instead of its own
 //   }
 // A scene file: { "objects": [ ... ] }. A template file: one object. A reference to another
 // object is the path of names from the file's roots ("Canvas/WinPanel/ContinueButton"), or,
