@@ -90,6 +90,7 @@ void Autoplay::StartLevel() {
   tried_.clear();
   powerUps_.clear();
   taking_.clear();
+  criminalsAtStart_ = 0;
   levelStart_ = engine_.Now();
   phase_ = Phase::TapToPlay;
   phaseFrame_ = engine_.FrameCount();
@@ -98,7 +99,8 @@ void Autoplay::StartLevel() {
 void Autoplay::EndLevel(const std::string& result) {
   (result == "won" ? won_ : lost_)++;
   ++played_;
-  out_ << "level " << level_ << " (world " << world_ << ", stage " << stage_ << "): " << result << ", "
+  out_ << "level " << level_ << " (world " << world_ << ", stage " << stage_ << ", " << criminalsAtStart_
+       << " criminals): " << result << ", "
        << rocketsFired_ << " rockets fired, " << CountActiveWithTag("Criminal") << " criminals left, "
        << static_cast<long>(std::lround(Prefs::GetFloat(Keys::Coins))) << " coins";
   for (size_t i = 0; i < powerUps_.size(); ++i) out_ << (i ? ", " : ", power-ups: ") << powerUps_[i];
@@ -348,7 +350,11 @@ void Autoplay::TapToPlay(uint64_t inPhase) {
   }
   const uint64_t released = kLoadFrames + kTapFrames;
   if (inPhase == released) Release();
-  if (inPhase > released && GameManager::GameStarted) Next(Phase::WaitControls);
+  if (inPhase > released && GameManager::GameStarted) {
+    // Every criminal of the level exists by now: the rocket count has been set from them.
+    criminalsAtStart_ = CountActiveWithTag("Criminal");
+    Next(Phase::WaitControls);
+  }
   if (inPhase > kTapRetryFrames && !GameManager::GameStarted) Next(Phase::TapToPlay);
 }
 

@@ -83,6 +83,7 @@ class Autoplay {
   uint64_t levelController_ = 0;  // object id of the level controller of the level being played
   int level_ = 0, world_ = 0, stage_ = 0;
   int rocketsFired_ = 0;
+  int criminalsAtStart_ = 0;
   int rocketsBeforeShot_ = 0;
 
   // Power-up offers of the level being played.

@@ -16,7 +16,8 @@ from ui_kit import (animator, button, clip, comp, image, label, mesh, obj, one_s
 
 # Features add their own objects through modules in features/: each may define
 # extend(parts), where parts holds the lists "world" (scene roots of the 3D city), "level"
-# (controller objects), "canvas" (children of the level screen's canvas, drawn in order),
+# (controller objects), "maps" (scene roots only the main mode shows: the worlds' maps and objects
+# of the world to come), "canvas" (children of the level screen's canvas, drawn in order),
 # "bottom_panel" (children of the bottom panel) and "game_manager" (the controller's fields).
 # A feature writes its own templates, materials and sprites with write_json.
 sys.path.insert(0, os.path.dirname(__file__))
@@ -106,11 +107,7 @@ def sprites():
         "HintRing": {"kind": "ring", "color": "#FFFFFFCC", "width": 220, "height": 220,
                      "thickness": 14},
     }
-    # One picture per world for the world-unlock message (index 0 is world 2's city, and so on).
-    world_colors = ["#FF7F6A", "#FF5AA8", "#47A8FF", "#A88BEB", "#FFC94D", "#7EDDB4", "#3CC2C2",
-                    "#8FD46A"]
-    for i, c in enumerate(world_colors):
-        s["WorldPicture%d" % i] = icon("star", c, 220)
+    # The world-unlock pictures (WorldPicture0 to 7) come from features/worlds.py.
     write_json("sprites/level_screen.json", s)
 
 
@@ -310,8 +307,8 @@ def level_canvas(parts):
 
 
 def level_objects(parts):
-    levels = [None] + ["World1Stage%d" % i for i in range(1, 8)]
-    world_maps = [None] + ["World1Map"] * 8
+    # Worlds 2 to 8, their maps and the objects of the world to come are features/worlds.py's.
+    world_maps = [None] + ["World%dMap" % w for w in range(1, 9)]
     next_world = [None] + ["NextWorld%d" % i for i in range(1, 9)]
     localise = comp(
         "Localise",
@@ -345,7 +342,8 @@ def level_objects(parts):
         CoinCount="Canvas/TopPanel/CoinCount", ProgressionPanel="Canvas/TopPanel/ProgressionPanel",
         **parts["game_manager"])
     spawn = comp("SpawnManager", NextWorldSprites=next_world, WorldMaps=world_maps, SkyClinder="SkyCylinder",
-                 **{"World%dLevels" % w: levels for w in range(1, 9)})
+                 **{"World%dLevels" % w: [None] + ["World%dStage%d" % (w, s) for s in range(1, 8)]
+                    for w in range(1, 9)})
 
     # Streamers of the win: they fade out as they fall rather than settling on the city.
     def confetti(name, pos, start, end):
@@ -395,18 +393,6 @@ def world1_map():
     ] + roads + trees)
 
 
-def next_world_objects():
-    # A flag at the edge of the map in the colour of the city the player is heading for.
-    colors = ["CityCoral", "CityLilac", "CityTeal", "CitySun", "CityMint", "CityCream", "CityGlass", "CityRoof"]
-    out = []
-    for w in range(1, 9):
-        out.append(obj("NextWorld%d" % w, active=False, pos=(26, 0, 40), children=[
-            obj("Pole", pos=(0, 4, 0), scale=(0.3, 4, 0.3), comps=[mesh("cylinder", "CityWall"), white()]),
-            obj("Flag", pos=(1.6, 7, 0), scale=(3, 2, 0.2), comps=[mesh("box", colors[w - 1]), white()]),
-        ]))
-    return out
-
-
 def light_and_sky(shadow_distance=60, fog_start=60, fog_end=230):
     """The sun, the fog and the sky cylinder (shown by the sky's colour component)."""
     return [
@@ -428,7 +414,7 @@ def world():
         obj("Ground", pos=(0, -0.5, 0), scale=(400, 1, 400), comps=[
             mesh("box", "CityGround", shadows=False), comp("BoxCollider"), white("road")]),
         world1_map(),
-    ] + next_world_objects()
+    ]
 
 
 # ------------------------------------------------------------------ levels
@@ -442,12 +428,12 @@ def world():
 
 
 def main_mode():
-    parts = {"world": [], "level": [], "canvas": [], "bottom_panel": [], "game_manager": {}}
+    parts = {"world": [], "maps": [], "level": [], "canvas": [], "bottom_panel": [], "game_manager": {}}
     for f in FEATURES:
         if hasattr(f, "extend"):
             f.extend(parts)
     city, level, canvas = world(), level_objects(parts), level_canvas(parts)
-    write_json("scenes/MainMode.json", {"objects": city + parts["world"] + level + [canvas]})
+    write_json("scenes/MainMode.json", {"objects": city + parts["world"] + parts["maps"] + level + [canvas]})
     # Other scenes that play like a level (the capture menu's collapse scene) reuse its pieces.
     for f in FEATURES:
         if hasattr(f, "scenes"):
