@@ -134,10 +134,12 @@ bool WindowHost::SavePng(const std::string& file, std::string* error) const {
     *error = std::string("cannot wrap the frame: ") + SDL_GetError();
     return false;
   }
-  int rc = IMG_SavePNG(s, file.c_str());
+  // A .bmp name gets an uncompressed picture, which tools read without a PNG decoder.
+  const bool bmp = file.size() > 4 && (file.compare(file.size() - 4, 4, ".bmp") == 0 || file.compare(file.size() - 4, 4, ".BMP") == 0);
+  int rc = bmp ? SDL_SaveBMP(s, file.c_str()) : IMG_SavePNG(s, file.c_str());
   SDL_FreeSurface(s);
   if (rc != 0) {
-    *error = "cannot write " + file + ": " + IMG_GetError();
+    *error = "cannot write " + file + ": " + (bmp ? SDL_GetError() : IMG_GetError());
     return false;
   }
   return true;

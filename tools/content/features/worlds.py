@@ -26,7 +26,7 @@ from features import colours
 CITIES = {
     1: dict(name="Suburbs", paints={}, picture="#8FD46A"),
     2: dict(name="Paris", paints={"Stone": "#EADBC0", "Slate": "#8FA3B8", "Gold": "#E3BE6A"},
-            ground="#E4D6B4", road="#8C8F99", surface="#5AAEE0", trim="#2F3A4F", leaves="#6FA35A",
+            ground="#C4CAD3", road="#7C808C", surface="#5AAEE0", trim="#2F3A4F", leaves="#6FA35A",
             picture="#FF7F6A"),
     3: dict(name="Japan", paints={"Vermilion": "#E0533D", "Wood": "#8A5E45", "Paper": "#F4EFE6"},
             ground="#7FA86A", road="#B9B2A5", surface="#4C9BC9", trim="#2B2B33", leaves="#F4A6C8",
@@ -78,6 +78,10 @@ def materials():
         m[n + "Leaves"] = {"color": c["leaves"]}
         m[n + "Landmark"] = {"color": LANDMARKS[w]["paint"]}
         m[n + "LandmarkTrim"] = {"color": LANDMARKS[w].get("trim", c["trim"])}
+    # The squares the levels stand on, each city's own.
+    m["ParisGravel"] = {"color": "#D6D9EE"}
+    m["JapanPetals"] = {"color": "#F3D7DE"}
+    m["LondonPaving"] = {"color": "#B98273"}
     m["WorldsTrunk"] = {"color": "#7A5238"}
     m["WorldsWhite"] = {"color": "#F7F7F2"}
     m["WorldsDark"] = {"color": "#2A2D36"}
@@ -294,7 +298,7 @@ def paris_map():
     kids = [flat("Ground", (0, 0), (400, 400), n + "Ground", 0.006),
             flat("River", (0, 52), (400, 16), n + "Surface", 0.012),
             flat("QuayNear", (0, 43.5), (400, 1.2), "WorldsWhite", 0.014),
-            flat("Lawn", (6, 10), (30, 38), "CityPark", 0.009)] + common_roads(2)
+            flat("Gravel", (6, 10), (30, 38), "ParisGravel", 0.009)] + common_roads(2)
     kids += trees(2, [(-22, z, 1.0) for z in (-4, 6, 16, 26, 36)] + [(x, -24, 1.0) for x in (-6, 6, 18, 30)])
     # A carousel by the river, turning all day.
     kids.append(obj("Carousel", pos=(24, 0, 34), comps=[comp("RotateWorld", spinSpeed=40)], children=[
@@ -311,7 +315,7 @@ def paris_map():
 def japan_map():
     n = "Japan"
     kids = [flat("Ground", (0, 0), (400, 400), n + "Ground", 0.006),
-            flat("Gravel", (2, 8), (30, 40), "WorldsWhite", 0.009),
+            flat("Petals", (2, 8), (30, 40), "JapanPetals", 0.009),
             flat("Pond", (-30, 30), (18, 14), n + "Surface", 0.012)] + common_roads(3)
     kids.append(obj("Bridge", pos=(-30, 0, 30), children=[
         block("Span", (0, 0.8, 0), (3, 0.3, 16), "BuildingJapanVermilion"),
@@ -354,7 +358,7 @@ def london_map():
     n = "London"
     kids = [flat("Ground", (0, 0), (400, 400), n + "Ground", 0.006),
             flat("River", (0, 50), (400, 14), n + "Surface", 0.012),
-            flat("Square", (4, 8), (30, 40), "CityPavement", 0.009)] + common_roads(5)
+            flat("Square", (4, 8), (30, 40), "LondonPaving", 0.009)] + common_roads(5)
     # A big wheel on the far bank, turning slowly.
     rim = [obj("Spoke%d" % i, rot=(0, i * 30, 0), children=[
         block("Rod", (5.5, 0, 0), (11, 0.15, 0.15), "WorldsWhite"),
