@@ -1,33 +1,22 @@
 // rubblecity --check-levels on the shipped levels and on copies with one slip each.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 
+#include "app/run_app.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string out;
-};
+using Result = rc::test::AppResult;
 
-Result Check(const std::string& args) {
-  std::string cmd = std::string(RUBBLE_APP_PATH) + " --check-levels " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  int st = pclose(p);
-  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
-}
+Result Check(const std::string& args) { return rc::test::RunApp("--check-levels " + args); }
 
 std::string ReadAll(const fs::path& f) {
   std::ifstream in(f);

@@ -10,22 +10,12 @@
 #include <sstream>
 #include <string>
 
+#include "app/run_app.h"
+
 namespace {
 
-struct Result {
-  int status;
-  std::string out;
-};
-
-Result RunApp(const std::string& args) {
-  std::string cmd = std::string(RUBBLE_APP_PATH) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  int st = pclose(p);
-  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
-}
+using Result = rc::test::AppResult;
+using rc::test::RunApp;
 
 class Cli : public ::testing::Test {
  protected:
