@@ -2,6 +2,7 @@
 // templates on a ground slab with real physics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -395,6 +396,41 @@ TEST_F(Street, LandmarkShowsItsBrokenVersionInPlace) {
   EXPECT_LT(Distance(pop->Child(0)->Position(), piece), 1e-4f) << "the pieces moved when the landmark broke";
   h().Frame();
   EXPECT_EQ(Roots("BlockPop").size(), 1u);
+}
+
+// Every city's landmark: broken, its pieces come down into a heap where it stood. Pieces that
+// started inside one another would be flung across the map instead, and a landmark whose push
+// is too weak would stand on in the shape of the whole.
+TEST_F(Street, EveryCitysLandmarkComesDownInAHeapWhereItStood) {
+  for (const char* name : {"ParisLandmark", "JapanLandmark", "NewYorkLandmark", "LondonLandmark", "EgyptLandmark",
+                           "SwitzerlandLandmark", "AirportLandmark"}) {
+    SCOPED_TRACE(name);
+    SetUp();
+    GameObject* landmark = Place(name, Vec3(0));
+    ASSERT_NE(landmark, nullptr);
+    h().Frame();
+    auto* tower = landmark->GetComponent<IsEiffelTower>();
+    ASSERT_NE(tower, nullptr);
+    GameObject* pop = tower->BlockPop.Get();
+    ASSERT_NE(pop, nullptr);
+    float top = 0;
+    for (auto& piece : pop->Children()) top = std::max(top, piece->Position().y);
+    tower->ExplodeThisPart();
+    h().Seconds(4);
+    float highest = 0, farthest = 0;
+    int pieces = 0;
+    for (auto& piece : pop->Children()) {
+      if (!piece->GetComponent<Rigidbody>()) continue;
+      ++pieces;
+      const Vec3 p = piece->Position();
+      highest = std::max(highest, p.y);
+      farthest = std::max(farthest, std::sqrt(p.x * p.x + p.z * p.z));
+    }
+    EXPECT_GT(pieces, 10);
+    EXPECT_LT(highest, top * 0.6f) << "the broken landmark still stands";
+    EXPECT_LT(farthest, 40.0f) << "pieces were flung across the map";
+    EXPECT_GT(highest, -0.5f) << "pieces fell through the ground";
+  }
 }
 
 TEST_F(Street, LandmarkBreaksByRocketBlastsButNotByCrates) {

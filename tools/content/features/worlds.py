@@ -203,6 +203,15 @@ LANDMARKS = {
 }
 
 
+LANDMARK_PUSH = 250
+LANDMARK_REACH = 0.7
+
+
+
+
+
+
+
 def bounds(shapes):
     lo = [min(p[i] - s[i] / 2 for _, p, s, _ in shapes) for i in range(3)]
     hi = [max(p[i] + s[i] / 2 for _, p, s, _ in shapes) for i in range(3)]
@@ -221,8 +230,15 @@ def landmark(w):
     gap = colours.GAP
     pieces = []
     for sn, (x, y, z), (sx, sy, sz), _ in shapes:
-        # Long parts break across their length, wide ones in quarters, the rest stays whole.
-        if sy >= 4:
+        # Long parts break across their length, wide ones in quarters (tall and wide ones both
+        # ways, or their halves would stand as firm as the whole), the rest stays whole.
+        if sy >= 4 and sx >= 3 and sz >= 3:
+            for half in (0, 1):
+                for q, (qx, qz) in enumerate([(-1, -1), (1, -1), (1, 1), (-1, 1)]):
+                    pieces.append(colours.piece("%s_%d%d" % (sn, half, q),
+                                                (x + qx * sx / 4, y - sy / 4 + half * sy / 2, z + qz * sz / 4),
+                                                (sx / 2 - gap, sy / 2 - gap, sz / 2 - gap)))
+        elif sy >= 4:
             for half in (0, 1):
                 pieces.append(colours.piece("%s_%d" % (sn, half), (x, y - sy / 4 + half * sy / 2, z),
                                             (sx - gap, sy / 2 - gap, sz - gap)))
@@ -242,13 +258,23 @@ def landmark(w):
     height = hi[1]
     size = [round(hi[0] - lo[0], 3), round(height, 3), round(hi[2] - lo[2], 3)]
     centre = [round((hi[0] + lo[0]) / 2, 3), round(height / 2, 3), round((hi[2] + lo[2]) / 2, 3)]
-    # Shown all at once the pieces would stand in the landmark's shape: a push from inside its
-    # middle, when the broken version appears, brings it down.
-    push = obj("Push", pos=(centre[0], height * 0.45, centre[2]),
-               comps=[comp("ExplosionHelper", radius=max(size) * 0.65, power=250)])
+    # Shown all at once the pieces would stand in the landmark's shape. Pushes from inside it,
+    # when the broken version appears, bring it down: one a storey up for a tall landmark, and
+    # one over each side of a wide one, whose stacked slabs a single push from the middle leaves
+    # standing.
+    wide = max(size[0], size[2])
+    reach = wide * LANDMARK_REACH
+    storeys = (0.5,) if height <= 12 else (0.3, 0.7) if height <= 20 else (0.2, 0.45, 0.7)
+    spots = [(centre[0], height * f, centre[2]) for f in storeys]
+    if wide > 9:
+        spots = [(centre[0] + dx * size[0] / 4, height * 0.4, centre[2] + dz * size[2] / 4)
+                 for dx, dz in ((-1, -1), (1, -1), (1, 1), (-1, 1))]
+    pushes = [obj("Push%d" % i, pos=tuple(round(v, 3) for v in at), comps=[comp("ExplosionHelper", radius=round(reach, 2),
+                                                                              power=LANDMARK_PUSH)])
+              for i, at in enumerate(spots)]
     pop = obj("BlockPop", active=False,
               comps=[comp("ColorMyBlocks", BitBlocks=["BlockPop/" + p["name"] for p in pieces])],
-              children=pieces + [push])
+              children=pieces + pushes)
     name = landmark_template(w)
     write_json("templates/%s.json" % name, obj(name, tag="ExplodableSection", comps=[
         comp("BoxCollider", size=size, center=centre),
