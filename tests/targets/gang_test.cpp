@@ -73,7 +73,7 @@ TEST(Gangs, TheFirstPlayOfALevelChoosesTwoGangsInTwoColoursAndAReplayShowsTheSam
   int gang1 = -1, gang2 = -1, colour1 = -1, colour2 = -1;
   std::map<std::string, int> keys;
   {
-    Harness h(Level(12, 5, dir, 7));
+    Harness h(Level(19, 5, dir, 7));
     h.Frames(3);
     ASSERT_TRUE(h.engine().Errors().empty()) << h.engine().Errors().front();
     auto* pick = h.Get<PickTwo>("Gangs");
@@ -86,23 +86,23 @@ TEST(Gangs, TheFirstPlayOfALevelChoosesTwoGangsInTwoColoursAndAReplayShowsTheSam
     EXPECT_FALSE(SameColour(FigureRig::BodyColor(active[0]->GangMembers[0]->GetComponent<FollowThisPath>()->MyBody.Get()),
                             FigureRig::BodyColor(active[1]->GangMembers[0]->GetComponent<FollowThisPath>()->MyBody.Get())));
 
-    keys = LevelKeys(12);
+    keys = LevelKeys(19);
     std::set<std::string> want;
-    for (const char* w : kKeyWords) want.insert("12" + std::string(w));
+    for (const char* w : kKeyWords) want.insert("19" + std::string(w));
     std::set<std::string> got;
     for (const auto& [k, v] : keys)
       if (k.find("Gang") != std::string::npos || k.find("Color") != std::string::npos) got.insert(k);
     EXPECT_EQ(got, want);
-    EXPECT_EQ(keys["12GangOneChosen"], 1);
-    EXPECT_EQ(keys["12GangOneChosenAndIts"], pick->WhichGang1);
-    EXPECT_EQ(keys["12GangTwoChosenAndIts"], pick->WhichGang2);
-    EXPECT_EQ(keys["12ColorOneChosenAndIts"], pick->WhichColor1);
-    EXPECT_EQ(keys["12ColorTwoChosenAndIts"], pick->WhichColor2);
+    EXPECT_EQ(keys["19GangOneChosen"], 1);
+    EXPECT_EQ(keys["19GangOneChosenAndIts"], pick->WhichGang1);
+    EXPECT_EQ(keys["19GangTwoChosenAndIts"], pick->WhichGang2);
+    EXPECT_EQ(keys["19ColorOneChosenAndIts"], pick->WhichColor1);
+    EXPECT_EQ(keys["19ColorTwoChosenAndIts"], pick->WhichColor2);
     gang1 = pick->WhichGang1, gang2 = pick->WhichGang2, colour1 = pick->WhichColor1, colour2 = pick->WhichColor2;
   }
   // Another launch with another seed: the stored choice stands, and nothing is drawn anew.
   for (uint64_t seed : {1u, 99u}) {
-    Harness h(Level(12, 5, dir, seed));
+    Harness h(Level(19, 5, dir, seed));
     h.Frames(3);
     auto* pick = h.Get<PickTwo>("Gangs");
     ASSERT_NE(pick, nullptr);
@@ -116,7 +116,7 @@ TEST(Gangs, TheFirstPlayOfALevelChoosesTwoGangsInTwoColoursAndAReplayShowsTheSam
     EXPECT_TRUE(pick->TheGangs[gang2]->ActiveSelf());
     EXPECT_EQ(pick->TheGangs[gang1]->GetComponent<GangCrew>()->WhichCOlor, colour1);
     EXPECT_EQ(pick->TheGangs[gang2]->GetComponent<GangCrew>()->WhichCOlor, colour2);
-    EXPECT_EQ(LevelKeys(12), keys);
+    EXPECT_EQ(LevelKeys(19), keys);
   }
   std::filesystem::remove_all(dir);
 }
