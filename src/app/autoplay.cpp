@@ -99,10 +99,11 @@ void Autoplay::StartLevel() {
 void Autoplay::EndLevel(const std::string& result) {
   (result == "won" ? won_ : lost_)++;
   ++played_;
-  out_ << "level " << level_ << " (world " << world_ << ", stage " << stage_ << ", " << criminalsAtStart_
-       << " criminals): " << result << ", "
+  // Scripts read this line by its leading fields: new facts go after the coins, never before.
+  out_ << "level " << level_ << " (world " << world_ << ", stage " << stage_ << "): " << result << ", "
        << rocketsFired_ << " rockets fired, " << CountActiveWithTag("Criminal") << " criminals left, "
-       << static_cast<long>(std::lround(Prefs::GetFloat(Keys::Coins))) << " coins";
+       << static_cast<long>(std::lround(Prefs::GetFloat(Keys::Coins))) << " coins, " << criminalsAtStart_
+       << " criminals at the start";
   for (size_t i = 0; i < powerUps_.size(); ++i) out_ << (i ? ", " : ", power-ups: ") << powerUps_[i];
   out_ << "\n";
   if (played_ >= levelsToPlay_) {
