@@ -10,6 +10,11 @@ using std::suspend_never;
 }  // namespace rc::coro
 #else
 #include <experimental/coroutine>
+// clang 14 warns at every coroutine that this header will go; it is the only one that toolchain
+// has, so the warning would only fail builds with warnings as errors.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
+#endif
 namespace rc::coro {
 using std::experimental::coroutine_handle;
 using std::experimental::suspend_always;
