@@ -29,11 +29,15 @@ void GangCrew::Start() {
 }
 
 Routine GangCrew::ChangeTarget() {
-  co_await Wait(RandomWait);
-  SendTo(Random::Range(0, static_cast<int>(FollowObject.size())));
-  ++timesSent_;
-  RandomWait = static_cast<float>(Random::Range(kMinWait, kMaxWaitExclusive));
-  StartRoutine(ChangeTarget());
+  // One routine for the gang's whole life rather than each wait starting the next: it stops with
+  // the component all the same, and clang 14 (the browser's compiler) takes a coroutine that
+  // starts itself for endless recursion.
+  for (;;) {
+    co_await Wait(RandomWait);
+    SendTo(Random::Range(0, static_cast<int>(FollowObject.size())));
+    ++timesSent_;
+    RandomWait = static_cast<float>(Random::Range(kMinWait, kMaxWaitExclusive));
+  }
 }
 
 void GangCrew::SendTo(int index) {

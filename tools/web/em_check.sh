@@ -27,7 +27,7 @@ if [ ! -f "$inc/.done" ]; then
 fi
 
 flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Wno-unused-parameter -Isrc
-  -isystem "$inc" -isystem "$inc/SDL2" -isystem "$inc/bullet" -DRUBBLE_CONTENT_DIR=\"/content\")
+  -isystem "$inc" -isystem "$inc/SDL2" -isystem "$inc/bullet" -isystem "$inc/recastnavigation" -DRUBBLE_CONTENT_DIR=\"/content\")
 [ "${RUBBLE_WERROR:-OFF}" = ON ] && flags+=(-Werror)
 
 logs=$(mktemp -d)
