@@ -111,6 +111,8 @@ void Engine::Frame(float realSeconds) {
   unscaledNow_ += realSeconds;
   deltaTime_ = realSeconds * timeScale_;
   now_ += deltaTime_;
+  // One frame's writes (a won level: progress, stage, world) reach the disk together.
+  prefs_->Hold();
 
   for (auto& m : modules_) m->OnPollInput(*this);
   ApplyInput();
@@ -125,6 +127,7 @@ void Engine::Frame(float realSeconds) {
 
   Flush();
   for (auto& m : modules_) m->OnFrameEnd(*this);
+  prefs_->Commit();
   for (auto& m : modules_) m->OnRender(*this);
   ++frame_;
   inFrame_ = false;

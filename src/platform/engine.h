@@ -10,7 +10,8 @@
 //   4. modules' pre-update work (UI events), then Update of every active, enabled component
 //   5. timed routines and timers whose wait is over
 //   6. modules' animation step (end-of-clip events call bound methods)
-//   7. flush: objects marked for removal go, then a requested scene load happens
+//   7. flush: objects marked for removal go, then a requested scene load happens; then the
+//      frame's preference writes are committed as one transaction
 //   8. modules render (window front end only)
 #include <cstdint>
 #include <functional>

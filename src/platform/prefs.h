@@ -1,8 +1,11 @@
 #pragma once
 // The persistent preference store: int and float values under case-sensitive text keys.
-// Absent keys read 0. Every write is durable at once; reads are served from memory.
+// Absent keys read 0; reads are served from memory. A write outside a held batch is durable
+// when it returns; while the engine holds a frame's batch, the frame's writes reach the disk
+// together at its end, so a crash keeps all of them or none.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -12,10 +15,21 @@ namespace rc {
 class PrefStore {
  public:
   using Value = std::variant<int, float>;
+  using Values = std::map<std::string, Value, std::less<>>;
 
-  /// Opens (or creates) the store at `path`. A damaged or unreadable file is reported on
-  /// standard error, moved aside as PATH.damaged-YYYYMMDD-HHMMSS and replaced by a fresh store;
-  /// `Recovered()` then names the kept copy.
+  /// Whether writes reach the disk, and if not, why.
+  enum class SaveState {
+    kSaving,
+    kLocked,    // another running copy of the game owns the data directory
+    kReadOnly,  // the data directory or the store cannot be written
+    kFailing,   // the disk refuses the writes (full, or the store cannot be opened): retried
+  };
+
+  /// Opens (or creates) the store at `path` and takes the lock on its folder. A damaged or
+  /// unreadable file is reported on standard error, moved aside as
+  /// PATH.damaged-YYYYMMDD-HHMMSS and replaced by a fresh store; `Recovered()` then names the
+  /// kept copy. A store that cannot be written (locked, read-only) is still read, and the run
+  /// plays on from memory.
   explicit PrefStore(std::string path);
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;
@@ -26,19 +40,44 @@ class PrefStore {
   void SetInt(std::string_view key, int value);
   void SetFloat(std::string_view key, float value);
   bool Has(std::string_view key) const;
-  const std::map<std::string, Value, std::less<>>& All() const { return values_; }
+  const Values& All() const { return values_; }
   const std::string& Path() const { return path_; }
   /// Where a damaged store was moved aside at open; empty if it opened cleanly.
   const std::string& Recovered() const { return recovered_; }
 
+  /// From now until Commit(), writes are kept in memory and reach the disk together.
+  void Hold() { holding_ = true; }
+  /// Writes everything not yet on disk in one transaction and ends the held batch. A store
+  /// that the disk refused is tried again every kRetryCommits commits.
+  void Commit();
+  static constexpr int kRetryCommits = 300;  // five seconds of frames
+
+  SaveState State() const { return state_; }
+  bool Saving() const { return state_ == SaveState::kSaving; }
+
  private:
   struct Db;
   void Open();
+  std::string Folder() const;
+  bool PrepareFolder();
+  bool TakeLock();
+  bool MoveAside(const std::string& why);
+  void ReadWithoutWriting(SaveState state, const std::string& why);
+  void Retry();
+  bool WriteUnsaved();
   void Write(std::string_view key, const Value& v);
   std::string path_;
   std::string recovered_;
   std::unique_ptr<Db> db_;
-  std::map<std::string, Value, std::less<>> values_;
+  Values values_;
+  // Keys whose value in memory has not reached the disk yet.
+  std::set<std::string, std::less<>> unsaved_;
+  SaveState state_ = SaveState::kSaving;
+  bool holding_ = false;
+  // Writing may be tried again: what the disk holds is known (read at open, or no file).
+  bool retryable_ = false;
+  int commitsUntilRetry_ = 0;
+  int lockFd_ = -1;
 };
 
 /// The running game's store.

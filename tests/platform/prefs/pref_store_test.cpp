@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -80,7 +82,6 @@ TEST_F(PrefStoreTest, ValuesKeepTheirTypeAcrossReopen) {
       {"Tiny", 1e-30f},
       {"Huge", 3.4e38f},
       {"NegativeFloat", -0.05f},
-      {"Endless", std::numeric_limits<float>::infinity()},
       {"Level12Corner'); DROP TABLE prefs; --", 3},
       {"Ünïcode ключ", 9},
       {"", 1},
@@ -332,16 +333,200 @@ TEST_F(PrefStoreTest, UnreadableRowsAreReportedAndTheRestLoads) {
   EXPECT_FALSE(store.Has("TooBig"));
 }
 
-TEST_F(PrefStoreTest, NotANumberIsReportedAndNotSaved) {
-  rc::PrefStore store(path_);
-  store.SetFloat("Coins", 10.0f);
+TEST_F(PrefStoreTest, ValuesThatAreNotFiniteAreReportedAndNotSaved) {
+  // NaN would be stored as NULL (a missing key); an infinity would stay in the balance for good.
+  const float kNotFinite[] = {std::nanf(""), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity()};
+  for (const float bad : kNotFinite) {
+    SCOPED_TRACE(bad);
+    fs::remove(path_);
+    rc::PrefStore store(path_);
+    store.SetFloat("Coins", 10.0f);
+    testing::internal::CaptureStderr();
+    store.SetFloat("Coins", bad);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("\"Coins\""), std::string::npos);
+    EXPECT_EQ(std::isnan(store.GetFloat("Coins")), std::isnan(bad));
+    store.SetInt("After", 1);
+    EXPECT_EQ(rc::PrefStore(path_).GetFloat("Coins"), 10.0f);
+  }
+}
+
+TEST_F(PrefStoreTest, StoredNumbersBeyondAFloatAreReportedAndNotUsed) {
+  { rc::PrefStore(path_).SetFloat("Coins", 5.0f); }
+  RunSql(path_, "INSERT INTO prefs VALUES('Huge', 1e300), ('NegHuge', -1e300), ('Inf', 9e999), ('Ok', 2.5);");
   testing::internal::CaptureStderr();
-  store.SetFloat("Coins", std::nanf(""));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("\"Coins\""), std::string::npos);
-  EXPECT_TRUE(std::isnan(store.GetFloat("Coins")));
-  // The file keeps the last real number rather than a NULL that would read as a missing key.
-  store.SetInt("After", 1);
-  EXPECT_EQ(rc::PrefStore(path_).GetFloat("Coins"), 10.0f);
+  rc::PrefStore store(path_);
+  const std::string err = testing::internal::GetCapturedStderr();
+  for (const char* key : {"Huge", "NegHuge", "Inf"}) {
+    EXPECT_FALSE(store.Has(key)) << key;
+    EXPECT_NE(err.find(std::string("\"") + key + "\""), std::string::npos) << err;
+  }
+  EXPECT_EQ(store.GetFloat("Ok"), 2.5f);
+  EXPECT_EQ(store.GetFloat("Coins"), 5.0f);
+}
+
+TEST_F(PrefStoreTest, HeldWritesReachTheDiskTogetherAtCommit) {
+  rc::PrefStore store(path_);
+  store.SetInt("Progress", 7);
+  store.Hold();
+  store.SetInt("Progress", 8);
+  store.SetInt("SubProgress", 1);
+  store.SetInt("WorldNumber", 2);
+  // Read by a second connection, as a crash now would leave it: nothing of the batch yet.
+  auto onDisk = [&](const char* key) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1;", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+    const int v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return v;
+  };
+  EXPECT_EQ(store.GetInt("Progress"), 8);
+  EXPECT_EQ(onDisk("Progress"), 7);
+  EXPECT_EQ(onDisk("WorldNumber"), 0);
+  store.Commit();
+  EXPECT_EQ(onDisk("Progress"), 8);
+  EXPECT_EQ(onDisk("SubProgress"), 1);
+  EXPECT_EQ(onDisk("WorldNumber"), 2);
+}
+
+TEST_F(PrefStoreTest, ASecondCopyReadsTheProgressAndSavesNothing) {
+  rc::PrefStore first(path_);
+  first.SetInt("Progress", 20);
+  testing::internal::CaptureStderr();
+  {
+    rc::PrefStore second(path_);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(second.State(), rc::PrefStore::SaveState::kLocked);
+    EXPECT_NE(err.find("another copy"), std::string::npos) << err;
+    EXPECT_EQ(second.GetInt("Progress"), 20);
+    second.SetInt("Progress", 3);
+    EXPECT_EQ(second.GetInt("Progress"), 3);
+  }
+  first.SetInt("Coins", 1);
+  EXPECT_TRUE(first.Saving());
+  testing::internal::CaptureStderr();
+  {
+    rc::PrefStore third(path_);
+    EXPECT_EQ(third.GetInt("Progress"), 20);
+  }
+  testing::internal::GetCapturedStderr();
+}
+
+// Runs `body` in a child process that cannot write where root could: permission checks do not
+// hold for root, so the child gives root's rights up first. Returns the child's exit code.
+int RunWithoutRoot(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST_F(PrefStoreTest, AReadOnlyFolderStillGivesTheSavedProgress) {
+  // Left as a killed run leaves it, with its log; and as a clean exit leaves it, without.
+  const bool kKilled[] = {true, false};
+  for (const bool killed : kKilled) {
+    SCOPED_TRACE(killed ? "with its log" : "checkpointed");
+    fs::permissions(dir_, fs::perms::all);
+    fs::remove_all(dir_ + "/store");
+    fs::create_directories(dir_ + "/store");
+    const std::string path = dir_ + "/store/prefs.sqlite";
+    if (killed) {
+      const pid_t child = fork();
+      if (child == 0) {
+        rc::PrefStore store(path);
+        store.SetInt("Progress", 15);
+        kill(getpid(), SIGKILL);
+      }
+      waitpid(child, nullptr, 0);
+      ASSERT_TRUE(fs::exists(path + "-wal"));
+    } else {
+      rc::PrefStore(path).SetInt("Progress", 15);
+    }
+    const std::string before = ReadBytes(path);
+    fs::permissions(dir_ + "/store", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir_, fs::perms::all);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (fs::exists(path + "-wal")) fs::permissions(path + "-wal", fs::perms::owner_read | fs::perms::others_read);
+    EXPECT_EQ(RunWithoutRoot([&] {
+                rc::PrefStore store(path);
+                if (store.State() != rc::PrefStore::SaveState::kReadOnly) return 1;
+                if (store.GetInt("Progress") != 15) return 2;
+                store.SetInt("Progress", 16);
+                return store.GetInt("Progress") == 16 ? 0 : 3;
+              }),
+              0);
+    EXPECT_EQ(ReadBytes(path), before);
+    fs::permissions(dir_ + "/store", fs::perms::all);
+  }
+}
+
+TEST_F(PrefStoreTest, ADiskThatRefusedWritesIsTriedAgain) {
+  // A file size limit of zero fails every write the way a full disk does.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit none = saved;
+  none.rlim_cur = 0;
+  struct Case {
+    const char* name;
+    bool storeExists;  // a full disk at first start, or one that fills up on a running game
+  };
+  for (const Case& c : {Case{"first start", false}, Case{"existing store", true}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    if (c.storeExists) rc::PrefStore(path_).SetInt("WorldNumber", 3);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    auto store = std::make_unique<rc::PrefStore>(path_);
+    store->SetInt("Progress", 4);
+    const rc::PrefStore::SaveState state = store->State();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(state, rc::PrefStore::SaveState::kFailing);
+
+    store->Hold();
+    store->SetFloat("Coins", 50.0f);
+    for (int i = 0; i <= rc::PrefStore::kRetryCommits && !store->Saving(); ++i) store->Commit();
+    EXPECT_TRUE(store->Saving());
+    store.reset();
+    rc::PrefStore reopened(path_);
+    EXPECT_TRUE(reopened.Recovered().empty());
+    EXPECT_EQ(reopened.GetInt("Progress"), 4);
+    EXPECT_EQ(reopened.GetFloat("Coins"), 50.0f);
+    EXPECT_EQ(reopened.GetInt("WorldNumber"), c.storeExists ? 3 : 0);
+  }
+}
+
+TEST_F(PrefStoreTest, StrangeFilesAtTheStorePlaceAreReported) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::string& path, const std::string& dir);
+    bool saving;  // a fresh store is started in its place
+  };
+  const Case cases[] = {
+      {"empty file", [](const std::string& p, const std::string&) { WriteBytes(p, ""); }, true},
+      {"dangling link", [](const std::string& p, const std::string& d) { fs::create_symlink(d + "/elsewhere/x.sqlite", p); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    c.make(path_, dir_);
+    testing::internal::CaptureStderr();
+    rc::PrefStore store(path_);
+    store.SetInt("Progress", 2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(path_), std::string::npos) << err;
+    EXPECT_EQ(store.Saving(), c.saving);
+    EXPECT_FALSE(fs::exists(dir_ + "/elsewhere"));
+  }
 }
 
 // Sets or clears an environment variable for the life of the object.
