@@ -1,9 +1,7 @@
 // The command-line contracts: --headless, --print-prefs, --set-int/--set-float, --input,
 // --print-state, --scene, determinism of a seeded run.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
