@@ -1,0 +1,56 @@
+// The player is told on screen, not only on standard error, while progress is not being saved.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/harness.h"
+#include "platform/ui.h"
+
+namespace {
+
+// The warning's text while it is on screen; empty when there is none.
+std::string ShownWarning(rc::Harness& h) {
+  rc::GameObject* banner = h.Find("SaveWarning");
+  if (!banner || !banner->ActiveInHierarchy()) return "";
+  auto* label = h.Get<rc::Text>("SaveWarning/SaveWarningStrip/SaveWarningStripLabel");
+  return label ? label->GetText() : "?";
+}
+
+TEST(SaveWarning, ASecondCopyOnTheSameDataSaysItIsNotSaving) {
+  rc::Harness first;
+  first.Frames(2);
+  EXPECT_EQ(ShownWarning(first), "");
+
+  rc::Harness::Options o;
+  o.dataDir = first.DataDir();
+  rc::Harness second(o);
+  second.Frames(2);
+  EXPECT_NE(ShownWarning(second).find("Another copy of the game is running"), std::string::npos)
+      << ShownWarning(second);
+}
+
+TEST(SaveWarning, AFullDiskIsShownUntilWritingWorksAgain) {
+  // A file size limit of zero fails every write the way a full disk does.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit none = saved;
+  none.rlim_cur = 0;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+  auto h = std::make_unique<rc::Harness>();
+  h->engine().Prefs().SetInt("Progress", 5);
+  h->Frames(2);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_NE(ShownWarning(*h).find("not being saved"), std::string::npos) << ShownWarning(*h);
+
+  h->Frames(rc::PrefStore::kRetryCommits + 2);
+  EXPECT_EQ(ShownWarning(*h), "");
+  EXPECT_TRUE(h->engine().Prefs().Saving());
+  // Read as a second copy would: what reached the disk.
+  EXPECT_EQ(rc::PrefStore(h->engine().Config().prefsPath).GetInt("Progress"), 5);
+}
+
+}  // namespace
