@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -129,8 +131,9 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
         o->setInts.push_back({key, n});
       } else {
         double d = 0;
-        if (!number(val, &d)) {
-          *error = "--set-float expects a number, got \"" + val + "\"";
+        // A float of the store is a finite one: 1e300 or "inf" would be infinity for good.
+        if (!number(val, &d) || !std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX)) {
+          *error = "--set-float expects a number that fits a float, got \"" + val + "\"";
           return false;
         }
         o->setFloats.push_back({key, static_cast<float>(d)});

@@ -131,7 +131,7 @@ void GameManager::Start() {
 }
 
 void GameManager::CountSpace() {
-  Prefs::SetInt(Keys::TimeBetweenInter, Prefs::GetInt(Keys::TimeBetweenInter) + 1);
+  Prefs::SetInt(Keys::TimeBetweenInter, AddSaturated(Prefs::GetInt(Keys::TimeBetweenInter), 1));
 }
 
 Routine GameManager::SetProgBar() {
@@ -228,7 +228,7 @@ Routine GameManager::MissionComplete() {
   const int stage = Prefs::GetInt(Keys::SubProgress);
   RewardCoins = RewardFor(stage, RocketsLeft, BankCarsHit);
   Progression::AddEvent(Progression::Status::Complete, LevelName());
-  Prefs::SetInt(Keys::Progress, Prefs::GetInt(Keys::Progress) + 1);
+  Prefs::SetInt(Keys::Progress, AddSaturated(Prefs::GetInt(Keys::Progress), 1));
 
   const int world = Prefs::GetInt(Keys::WorldNumber);
   if (stage == 7) {
@@ -251,9 +251,9 @@ Routine GameManager::MissionComplete() {
     Prefs::SetInt(Keys::SubProgress, 1);
     Prefs::SetInt(Keys::WorldNumber, world < HowManyWorlds ? world + 1 : 1);
   } else {
-    Prefs::SetInt(Keys::SubProgress, stage + 1);
+    Prefs::SetInt(Keys::SubProgress, AddSaturated(stage, 1));
   }
-  Prefs::SetInt(Keys::ProgressColor, Prefs::GetInt(Keys::ProgressColor) + 1);
+  Prefs::SetInt(Keys::ProgressColor, AddSaturated(Prefs::GetInt(Keys::ProgressColor), 1));
 
   SetLabel(CoinAwaredText, "+" + Format::FromInt(RewardCoins));
   SetLabel(Time3AwardedText, "+" + Format::FromInt(3 * RewardCoins));

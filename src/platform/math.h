@@ -19,6 +19,14 @@ using Mat4 = glm::mat4;
 /// Red, green, blue, alpha, each 0 to 1.
 using Color = glm::vec4;
 
+/// a + b, held at the ends of int's range: stored counters come from outside the program and
+/// may sit at its edge.
+constexpr int AddSaturated(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  constexpr long long kMax = 2147483647LL, kMin = -kMax - 1;
+  return static_cast<int>(sum > kMax ? kMax : sum < kMin ? kMin : sum);
+}
+
 namespace Dir {
 inline constexpr Vec3 up{0, 1, 0};
 inline constexpr Vec3 down{0, -1, 0};

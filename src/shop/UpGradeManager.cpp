@@ -174,7 +174,7 @@ void UpGradeManager::Buy(const Kind& k) {
   // button in the same frame) must not buy on credit.
   if (Prefs::GetFloat(Keys::Coins) < price) return;
   Prefs::SetFloat(Keys::Coins, Prefs::GetFloat(Keys::Coins) - static_cast<float>(static_cast<int>(price)));
-  Prefs::SetInt(k.counterKey, counter + 1);
+  Prefs::SetInt(k.counterKey, AddSaturated(counter, 1));
   Prefs::SetFloat(k.priceKey, price + k.priceRise);
   ApplyEffect(k);
   Feedback(k);

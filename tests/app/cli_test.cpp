@@ -37,9 +37,18 @@ TEST_F(Cli, SetValuesArePrintedSortedAndKept) {
 }
 
 TEST_F(Cli, BadArgumentsAndInputLinesAreNamed) {
-  Result bad = RunApp("--headless --set-int Progress=three");
-  EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.out.find("--set-int expects an integer"), std::string::npos) << bad.out;
+  const std::pair<const char*, const char*> kBadValues[] = {
+      {"--set-int Progress=three", "--set-int expects an integer"},
+      {"--set-int Progress=2147483648", "--set-int expects an integer"},
+      {"--set-float Coins=1e300", "--set-float expects a number that fits a float"},
+      {"--set-float Coins=-inf", "--set-float expects a number that fits a float"},
+      {"--set-float Coins=nan", "--set-float expects a number that fits a float"},
+  };
+  for (const auto& [args, message] : kBadValues) {
+    Result bad = RunApp(std::string("--headless ") + args);
+    EXPECT_EQ(bad.status, 2) << args;
+    EXPECT_NE(bad.out.find(message), std::string::npos) << bad.out;
+  }
 
   std::ofstream(dir_ / "play.txt") << "0 down 10 10\n1 wiggle 3\n";
   Result input = RunApp("--headless --data-dir " + Dir() + " --input " + (dir_ / "play.txt").string());

@@ -2,6 +2,8 @@
 // and rate-prompt gates, and the triple reward.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "level_fixture.h"
 #include "locale/Localise.h"
 #include "platform/rate_prompt.h"
@@ -61,6 +63,23 @@ TEST_F(LevelRewards, TheLastStageOfAWorldUnlocksTheNextAndTheLastWrapsToTheFirst
     EXPECT_EQ(Prefs::GetInt(Keys::WorldNumber), c.nextWorld);
     EXPECT_EQ(Prefs::GetInt(Keys::SubProgress), 1);
     EXPECT_EQ(Prefs::GetInt(Keys::Progress), 57);
+  }
+}
+
+TEST_F(LevelRewards, StoredCountersAtTheTopOfTheirRangeDoNotWrap) {
+  // The store may hold anything; a counter that wrapped would turn negative.
+  struct Case {
+    const char* key;
+    bool win;  // counted by a win, or by the second timer of play
+  } cases[] = {{"Progress", true}, {"ProgressColor", true}, {"TimeBetweenInter", false}};
+  for (auto c : cases) {
+    Harness& h = Play({{"Progress", 5}, {"SubProgress", 2}, {c.key, INT_MAX}});
+    if (c.win) {
+      Win(h);
+    } else {
+      h.Seconds(1.5f);
+    }
+    EXPECT_EQ(Prefs::GetInt(c.key), INT_MAX) << c.key;
   }
 }
 
