@@ -1,6 +1,8 @@
 #include "level/LevelFile.h"
 
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -83,7 +85,10 @@ class LevelReader {
     auto it = e.find(key);
     if (it == e.end()) return fallback;
     if (!it->is_number()) Fail(path + "/" + key, "expected a number");
-    return it->get<float>();
+    const double d = it->get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+      Fail(path + "/" + key, "the number " + it->dump() + " is too large");
+    return static_cast<float>(d);
   }
 
   // [x, z] stands on the ground; [x, y, z] is a full position.
@@ -128,7 +133,7 @@ class LevelReader {
                           {"position", {kAnnexOffsetX, 0, 0}}});
     const json at = Place(e, path, true);
     roofs_.push_back(at);
-    roofs_.back()[1] = at[1].get<float>() + height * static_cast<float>(floors->size());
+    roofs_.back()[1] = at[1].get<double>() + height * static_cast<double>(floors->size());
     json out = {{"name", NameOf(e, path, "Building" + std::to_string(roofs_.size() - 1))}, {"sourcePath", path},
                 {"position", at}};
     if (e.contains("facing")) out["rotation"] = {0, Number(e, path, "facing", 0), 0};
@@ -149,8 +154,9 @@ class LevelReader {
       if (auto off = e.find("offset"); off != e.end()) {
         if (!off->is_array() || off->size() != 2 || !(*off)[0].is_number() || !(*off)[1].is_number())
           Fail(path + "/offset", "expected [dx, dz] from the middle of the roof");
-        at[0] = at[0].get<float>() + (*off)[0].get<float>();
-        at[2] = at[2].get<float>() + (*off)[1].get<float>();
+        // Kept as doubles: the object reader checks that positions fit a float.
+        at[0] = at[0].get<double>() + (*off)[0].get<double>();
+        at[2] = at[2].get<double>() + (*off)[1].get<double>();
       }
     } else {
       if (e.contains("offset")) Fail(path + "/offset", "an offset belongs to a criminal on a \"roof\"");

@@ -1,9 +1,12 @@
 #include "platform/content.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -34,18 +37,108 @@ std::string TypeName(const json& j) {
   return "an object";
 }
 
-json ReadJsonFile(const std::string& file) {
-  std::ifstream in(file);
-  if (!in) throw ContentError(file, "", "cannot be read");
-  try {
-    return json::parse(in, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
-    throw ContentError(file, "", std::string("is not valid JSON: ") + e.what());
+// Follows a failed parse to name the JSON path where it stopped.
+class PathTracker : public nlohmann::json_sax<json> {
+ public:
+  std::string path, what;
+
+  bool null() override { return Element(); }
+  bool boolean(bool) override { return Element(); }
+  bool number_integer(number_integer_t) override { return Element(); }
+  bool number_unsigned(number_unsigned_t) override { return Element(); }
+  bool number_float(number_float_t, const string_t&) override { return Element(); }
+  bool string(string_t&) override { return Element(); }
+  bool binary(binary_t&) override { return Element(); }
+  bool start_object(std::size_t) override {
+    Element();
+    frames_.push_back({false, -1, ""});
+    return true;
   }
+  bool key(string_t& k) override {
+    frames_.back().key = k;
+    return true;
+  }
+  bool end_object() override {
+    frames_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    Element();
+    frames_.push_back({true, -1, ""});
+    return true;
+  }
+  bool end_array() override {
+    frames_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const json::exception& e) override {
+    Element();  // the element that could not be read
+    for (const Frame& f : frames_) path += "/" + (f.array ? std::to_string(f.index) : f.key);
+    what = e.what();
+    return false;
+  }
+
+ private:
+  struct Frame {
+    bool array;
+    long index;
+    std::string key;
+  };
+  bool Element() {
+    if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+    return true;
+  }
+  std::vector<Frame> frames_;
+};
+
+}  // namespace
+
+bool IsContentFileName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos)
+    return false;
+  for (const auto& part : fs::path(name))
+    if (part == "..") return false;
+  return true;
+}
+
+json ParseContentJson(const std::string& text, const std::string& file, bool allowComments) {
+  try {
+    return json::parse(text, nullptr, true, allowComments);
+  } catch (const json::exception&) {
+    // Bad syntax, or a number beyond a double (1e400): parse again to find where.
+    PathTracker where;
+    json::sax_parse(text, &where, json::input_format_t::json, true, allowComments);
+    throw ContentError(file, where.path, "is not valid JSON: " + where.what);
+  }
+}
+
+namespace {
+
+json ReadJsonFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ContentError(file, "", "cannot be read");
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseContentJson(text.str(), file, /*allowComments=*/true);
+}
+
+// Whether a number can be read into the game's types without leaving their range.
+bool FitsFloat(const json& j) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+bool FitsInt(const json& j) {
+  if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+  if (!j.is_number_integer()) return false;
+  const int64_t v = j.get<int64_t>();
+  return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
 }
 
 float Num(const json& j, const std::string& file, const std::string& path) {
   if (!j.is_number()) throw ContentError(file, path, "expected a number, found " + TypeName(j));
+  if (!FitsFloat(j)) throw ContentError(file, path, "the number " + j.dump() + " is too large");
   return j.get<float>();
 }
 
@@ -153,7 +246,7 @@ struct ContentStore::Impl {
           else if (k == "outline") sp->outline = ReadColor(v, file, p);
           else if (k == "width") sp->width = Num(v, file, p);
           else if (k == "height") sp->height = Num(v, file, p);
-          else if (v.is_number()) sp->params[k] = v.get<float>();
+          else if (v.is_number()) sp->params[k] = Num(v, file, p);
           else throw ContentError(file, p, "expected a number for sprite parameter \"" + k + "\"");
         }
         sprites[name] = sp;
@@ -204,6 +297,7 @@ struct ContentStore::Impl {
   // Where a template's file is and who reads it: templates/ holds the plain format; the
   // registered folders hold their own (nullptr reader for templates/). Empty file: none.
   std::pair<std::string, TemplateReader> FindTemplateFile(std::string_view name) const {
+    if (!IsContentFileName(name)) return {"", nullptr};
     std::error_code ec;
     std::string plain = TemplateFile(name);
     if (fs::exists(plain, ec)) return {plain, nullptr};
@@ -261,7 +355,7 @@ struct ContentStore::Impl {
         if (!v.is_string()) throw ContentError(file, p, "expected a string, found " + TypeName(v));
         d.tag = v.get<std::string>();
       } else if (k == "layer") {
-        if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31)
+        if (!FitsInt(v) || v.get<int>() < 0 || v.get<int>() > 31)
           throw ContentError(file, p, "expected a layer number 0 to 31, found " + TypeName(v));
         d.layer = v.get<int>();
       } else if (k == "active") {
@@ -270,7 +364,7 @@ struct ContentStore::Impl {
       } else if (k == "position") d.position = ReadVec3(v, file, p);
       else if (k == "rotation") d.rotation = FromEuler(ReadVec3(v, file, p));
       else if (k == "scale") {
-        d.scale = v.is_number() ? Vec3(v.get<float>()) : ReadVec3(v, file, p);
+        d.scale = v.is_number() ? Vec3(Num(v, file, p)) : ReadVec3(v, file, p);
       } else if (k == "components") {
         if (!v.is_array()) throw ContentError(file, p, "expected an array of components");
         for (size_t i = 0; i < v.size(); ++i) ParseComponent(d, v[i], file, p + "/" + std::to_string(i));
@@ -344,10 +438,9 @@ struct ContentStore::Impl {
     switch (f.kind) {
       case FieldKind::Int:
         if (!v.is_number_integer()) fail();
+        if (!FitsInt(v)) throw ContentError(file, path, "the integer " + v.dump() + " is too large");
         break;
-      case FieldKind::Float:
-        if (!v.is_number()) fail();
-        break;
+      case FieldKind::Float: Num(v, file, path); break;
       case FieldKind::Bool:
         if (!v.is_boolean()) fail();
         break;
@@ -357,6 +450,8 @@ struct ContentStore::Impl {
       case FieldKind::Color: ReadColor(v, file, path); break;
       case FieldKind::Vec2:
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) fail();
+        Num(v[0], file, path + "/0");
+        Num(v[1], file, path + "/1");
         break;
       case FieldKind::Vec3: ReadVec3(v, file, path); break;
       case FieldKind::Object:
@@ -500,6 +595,8 @@ struct ContentStore::Impl {
   const Template& GetTemplate(std::string_view name, const std::string& fromFile, const std::string& fromPath) {
     std::string key(name);
     if (auto it = templates.find(key); it != templates.end()) return *it->second;
+    if (!IsContentFileName(name))
+      throw ContentError(fromFile, fromPath, "\"" + key + "\" is not a template name inside templates/");
     auto [file, reader] = FindTemplateFile(name);
     if (file.empty())
       throw ContentError(fromFile, fromPath, "unknown template \"" + key + "\" (no " + TemplateFile(name) + ")");
@@ -655,6 +752,8 @@ std::vector<std::string> ContentStore::SceneList() {
   for (size_t i = 0; i < doc["scenes"].size(); ++i) {
     auto& v = doc["scenes"][i];
     if (!v.is_string()) throw ContentError(file, "/scenes/" + std::to_string(i), "expected a scene name");
+    if (!IsContentFileName(v.get<std::string>()))
+      throw ContentError(file, "/scenes/" + std::to_string(i), "\"" + v.get<std::string>() + "\" is not a scene name inside scenes/");
     out.push_back(v.get<std::string>());
   }
   return out;
@@ -664,6 +763,7 @@ std::shared_ptr<const SceneDesc> ContentStore::Scene(std::string_view name) {
   std::string key(name);
   if (auto it = impl_->scenes.find(key); it != impl_->scenes.end()) return it->second;
   std::string file = (fs::path(dir_) / "scenes" / (key + ".json")).string();
+  if (!IsContentFileName(key)) throw ContentError(file, "", "\"" + key + "\" is not a scene name inside scenes/");
   std::error_code ec;
   if (!fs::exists(file, ec)) throw ContentError(file, "", "no such scene \"" + key + "\"");
   std::ifstream in(file);
@@ -676,12 +776,7 @@ std::shared_ptr<const SceneDesc> ContentStore::Scene(std::string_view name) {
 }
 
 std::shared_ptr<const SceneDesc> ContentStore::ParseScene(const std::string& text, const std::string& file) {
-  json doc;
-  try {
-    doc = json::parse(text, nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    throw ContentError(file, "", std::string("is not valid JSON: ") + e.what());
-  }
+  json doc = ParseContentJson(text, file, /*allowComments=*/true);
   if (!doc.is_object()) throw ContentError(file, "", "expected a scene object {\"objects\": [...]}");
   auto scene = std::make_shared<SceneDesc>();
   scene->file = file;
@@ -712,12 +807,7 @@ std::string ContentStore::TemplateFile(std::string_view name) const {
 }
 
 const Template& ContentStore::AddTemplate(const std::string& name, const std::string& text) {
-  json doc;
-  try {
-    doc = json::parse(text, nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    throw ContentError(name, "", std::string("is not valid JSON: ") + e.what());
-  }
+  json doc = ParseContentJson(text, name, /*allowComments=*/true);
   auto t = std::make_unique<Template>();
   t->name_ = name;
   t->file_ = name;
@@ -735,25 +825,35 @@ const Template& ContentStore::AddTemplate(const std::string& name, const std::st
   return *stored;
 }
 
+void ContentStore::LoadAssetsOrReport() {
+  // Asked for by name while the game runs (a renderer, a component's lookup): a broken asset
+  // file is an error of its own, not the end of the running scene.
+  try {
+    impl_->LoadAssets();
+  } catch (const ContentError& e) {
+    if (reportError) reportError(e.what());
+  }
+}
+
 void ContentStore::AddMaterial(const Material& m) {
-  impl_->LoadAssets();
+  LoadAssetsOrReport();
   impl_->materials[m.name] = std::make_shared<Material>(m);
 }
 
 MaterialRef ContentStore::GetMaterial(std::string_view name) {
-  impl_->LoadAssets();
+  LoadAssetsOrReport();
   auto it = impl_->materials.find(std::string(name));
   return it == impl_->materials.end() ? nullptr : it->second;
 }
 
 SpriteRef ContentStore::GetSprite(std::string_view name) {
-  impl_->LoadAssets();
+  LoadAssetsOrReport();
   auto it = impl_->sprites.find(std::string(name));
   return it == impl_->sprites.end() ? nullptr : it->second;
 }
 
 SoundRef ContentStore::GetSound(std::string_view name) {
-  impl_->LoadAssets();
+  LoadAssetsOrReport();
   auto it = impl_->sounds.find(std::string(name));
   return it == impl_->sounds.end() ? nullptr : it->second;
 }

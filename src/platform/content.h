@@ -12,6 +12,7 @@
 // A scene file: { "objects": [ ... ] }. A template file: one object. A reference to another
 // object is the path of names from the file's roots ("Canvas/WinPanel/ContinueButton"), or,
 // inside a template, from the template's root ("" is the root itself).
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -37,6 +38,14 @@ class ContentError : public std::runtime_error {
   ContentError(const std::string& file, const std::string& jsonPath, const std::string& what);
   std::string file, jsonPath;
 };
+
+/// Whether a name from content data (a template, scene or anim file name) stays inside its
+/// content folder once it becomes a path: relative, with no ".." part and no backslash.
+bool IsContentFileName(std::string_view name);
+
+/// Parses content JSON; any fault (bad syntax, a number beyond a double such as 1e400) is a
+/// ContentError naming the file and the JSON path where reading stopped.
+nlohmann::json ParseContentJson(const std::string& text, const std::string& file, bool allowComments);
 
 /// An object description, checked when its file is read.
 struct ObjectDesc {
@@ -129,7 +138,11 @@ class ContentStore {
   const Template& AddTemplate(const std::string& name, const std::string& json);
   void AddMaterial(const Material& m);
 
+  /// Where errors found outside a scene or template load go (the engine's error list).
+  std::function<void(const std::string&)> reportError;
+
  private:
+  void LoadAssetsOrReport();
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::string dir_;

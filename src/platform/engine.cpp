@@ -62,6 +62,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   Random::Seed(config_.seed);
   prefs_ = std::make_unique<PrefStore>(config_.prefsPath);
   content_ = std::make_unique<ContentStore>(config_.contentDir);
+  content_->reportError = [this](const std::string& message) { ReportError(message); };
   try {
     sceneList_ = content_->SceneList();
   } catch (const ContentError& e) {

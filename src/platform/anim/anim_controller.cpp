@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -34,9 +35,10 @@ struct Parser {
 
   float Number(const json& v, const std::string& path) const {
     if (!v.is_number()) Fail(path, "expected a number, found " + Describe(v));
-    float f = v.get<float>();
-    if (!std::isfinite(f)) Fail(path, "expected a finite number");
-    return f;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+      Fail(path, "expected a number that fits a float, found " + v.dump());
+    return static_cast<float>(d);
   }
 
   std::string String(const json& v, const std::string& path) const {
@@ -77,7 +79,7 @@ struct Parser {
         if (d.type == AnimParamType::Bool || d.type == AnimParamType::Trigger) d.defaultValue = Bool(dv, dp) ? 1.0f : 0.0f;
         else if (d.type == AnimParamType::Int) {
           if (!dv.is_number_integer()) Fail(dp, "expected an integer, found " + Describe(dv));
-          d.defaultValue = static_cast<float>(dv.get<int>());
+          d.defaultValue = Number(dv, dp);
         } else d.defaultValue = Number(dv, dp);
       }
       out.params.push_back(d);
@@ -486,12 +488,7 @@ namespace anim_detail {
 
 std::shared_ptr<const AnimController> Parse(const std::string& jsonText, const std::string& file,
                                             const ClipLibrary& library) {
-  json doc;
-  try {
-    doc = json::parse(jsonText);
-  } catch (const json::parse_error& e) {
-    throw ContentError(file, "", std::string("is not valid JSON: ") + e.what());
-  }
+  const json doc = ParseContentJson(jsonText, file, /*allowComments=*/false);
   auto out = std::make_shared<AnimController>();
   out->file = file;
   Parser p{file, library, *out};

@@ -68,7 +68,7 @@ std::shared_ptr<const AnimController> AnimModule::LoadFile(Engine& engine, const
   if (failed_.count(name)) return nullptr;
   std::string file = (fs::path(engine.Config().contentDir) / "anims" / (name + ".json")).string();
   // Names come from content; keep them inside the anims folder.
-  if (name.empty() || name.find("..") != std::string::npos || name.find('\\') != std::string::npos) {
+  if (!IsContentFileName(name)) {
     failed_.insert(name);
     engine.ReportError(file + ": /: \"" + name + "\" is not an anim file name");
     return nullptr;

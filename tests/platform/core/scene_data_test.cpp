@@ -145,7 +145,19 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"objects": [{"name": "A", "components": [{"type": "Probe", "OnPoke": {"object": "A", "method": "Fly"}}]}]})",
                    "/objects/0/components/0/OnPoke", "Fly"},
         BrokenCase{"bad layer", R"({"objects": [{"layer": 40}]})", "/objects/0/layer", "0 to 31"},
-        BrokenCase{"not JSON", R"({"objects": [)", "/", "not valid JSON"}),
+        BrokenCase{"not JSON", R"({"objects": [)", "/", "not valid JSON"},
+        BrokenCase{"number beyond a double",
+                   R"({"objects": [{"name": "A"}, {"components": [{"type": "Probe", "Count": 1e400}]}]})",
+                   "/objects/1/components/0/Count", "number overflow"},
+        BrokenCase{"integer beyond an int", R"({"objects": [{"components": [{"type": "Probe", "Count": 5000000000}]}]})",
+                   "/objects/0/components/0/Count", "too large"},
+        BrokenCase{"number beyond a float", R"({"objects": [{"position": [0, 1e300, 0]}]})", "/objects/0/position/1",
+                   "too large"},
+        BrokenCase{"template name leaving its folder",
+                   R"({"objects": [{"components": [{"type": "Probe", "Spawn": "../../etc/x"}]}]})",
+                   "/objects/0/components/0/Spawn", "not a template name"},
+        BrokenCase{"absolute template name", R"({"objects": [{"template": "/etc/passwd"}]})", "/objects/0/template",
+                   "not a template name"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& ch : n)
