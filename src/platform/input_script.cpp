@@ -10,16 +10,47 @@
 
 namespace rc {
 
+namespace {
+
+// Longest part of a bad line that an error message quotes.
+constexpr size_t kQuotedChars = 80;
+
+// Text from an input file as an error message may show it: control characters escaped (they
+// could move the cursor or recolour a terminal) and a long line cut short.
+std::string Quoted(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size() && i < kQuotedChars; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (text.size() > kQuotedChars) out += "... (" + std::to_string(text.size()) + " characters)";
+  return "\"" + out + "\"";
+}
+
+}  // namespace
+
 bool InputScript::Parse(const std::string& text, const std::string& source, std::string* error) {
+  std::istringstream in(text);
+  return Read(in, source, error);
+}
+
+bool InputScript::Read(std::istream& in, const std::string& source, std::string* error) {
   events_.clear();
   times_.clear();
   end_.reset();
   next_ = 0;
-  std::istringstream in(text);
+  source_ = source;
   std::string line;
   int lineNo = 0;
   auto fail = [&](const std::string& why) {
-    if (error) *error = source + ":" + std::to_string(lineNo) + ": " + why + ": \"" + line + "\"";
+    if (error) *error = source + ":" + std::to_string(lineNo) + ": " + why + ": " + Quoted(line);
     events_.clear();
     return false;
   };
@@ -85,9 +116,8 @@ bool InputScript::Load(const std::string& file, std::string* error) {
     if (error) *error = file + ": cannot be read";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), file, error);
+  // Read line by line: a long recording never sits in memory twice.
+  return Read(in, file, error);
 }
 
 void InputScript::Apply(Engine& engine) {
@@ -123,7 +153,7 @@ void InputScript::Apply(Engine& engine) {
         std::optional<Vec2> at;
         if (engine.locateUiElement) at = engine.locateUiElement(e.name);
         if (!at) {
-          engine.ReportError("input line " + std::to_string(e.line) + ": no active UI element named \"" + e.name + "\"");
+          engine.ReportError(source_ + ":" + std::to_string(e.line) + ": no active UI element named " + Quoted(e.name));
           break;
         }
         feed.pointer = *at;

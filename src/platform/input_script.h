@@ -16,6 +16,7 @@
 // A press and a release in the same frame would cancel out, so a release is held over to the
 // next frame when its frame already saw a press.
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ class InputScript {
   /// Parses script text; on a malformed line returns false with `error` naming the line.
   bool Parse(const std::string& text, const std::string& source, std::string* error);
   bool Load(const std::string& file, std::string* error);
+  /// Parses script lines from a stream; `source` names it in errors.
+  bool Read(std::istream& in, const std::string& source, std::string* error);
   /// Feeds the events due at the engine's coming frame. Call once before each Engine::Frame.
   void Apply(Engine& engine);
   /// How long `frame` lasts: the latest time line at or before it, else `fallback`.
@@ -59,6 +62,7 @@ class InputScript {
   std::vector<InputEvent> events_;
   std::vector<InputEvent> times_;  // the FrameTime lines, by frame
   std::optional<uint64_t> end_;
+  std::string source_ = "input";  // the file, for errors found while playing
   size_t next_ = 0;
   bool pendingRelease_ = false;  // a "button" press waiting for its release
   Vec2 releaseAt_{0, 0};

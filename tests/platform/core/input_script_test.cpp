@@ -26,6 +26,37 @@ TEST(InputScript, MalformedLinesAreNamed) {
   }
 }
 
+TEST(InputScript, ErrorsQuoteHostileLinesSafely) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string quoted;  // how the line shows in the message
+  };
+  const Case cases[] = {
+      {"control characters", "1 fly \x1b[2J\a\n", "\"1 fly \\x1b[2J\\x07\""},
+      {"a very long line", "1 fly " + std::string(20'000'000, 'z') + "\n", "... (20000006 characters)"},
+  };
+  for (const auto& c : cases) {
+    InputScript s;
+    std::string error;
+    EXPECT_FALSE(s.Parse(c.text, "play.txt", &error)) << c.what;
+    EXPECT_NE(error.find(c.quoted), std::string::npos) << error.substr(0, 200);
+    EXPECT_LT(error.size(), 300u) << c.what;
+    for (const char ch : error) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << c.what;
+  }
+}
+
+TEST(InputScript, AMissingButtonWhilePlayingNamesTheFileAndLine) {
+  Harness h;
+  InputScript s;
+  std::string error;
+  ASSERT_TRUE(s.Parse("0 down 1 1\n1 up 1 1\n3 button Go\x1b\n", "replay.txt", &error)) << error;
+  h.SetScript(std::move(s));
+  h.Frames(6);
+  ASSERT_EQ(h.engine().Errors().size(), 1u);
+  EXPECT_EQ(h.engine().Errors()[0], "replay.txt:3: no active UI element named \"Go\\x1b\"");
+}
+
 TEST(InputScript, PressHoldAndReleaseGiveOneEdgeEach) {
   InputScript s;
   std::string error;
