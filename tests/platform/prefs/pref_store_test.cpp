@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,8 @@
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "support/full_disk.h"
 
 namespace fs = std::filesystem;
 
@@ -470,12 +471,6 @@ TEST_F(PrefStoreTest, AReadOnlyFolderStillGivesTheSavedProgress) {
 }
 
 TEST_F(PrefStoreTest, ADiskThatRefusedWritesIsTriedAgain) {
-  // A file size limit of zero fails every write the way a full disk does.
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit none = saved;
-  none.rlim_cur = 0;
   struct Case {
     const char* name;
     bool storeExists;  // a full disk at first start, or one that fills up on a running game
@@ -484,11 +479,11 @@ TEST_F(PrefStoreTest, ADiskThatRefusedWritesIsTriedAgain) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir_);
     if (c.storeExists) rc::PrefStore(path_).SetInt("WorldNumber", 3);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    rc::test::FullDisk full;
     auto store = std::make_unique<rc::PrefStore>(path_);
     store->SetInt("Progress", 4);
     const rc::PrefStore::SaveState state = store->State();
-    setrlimit(RLIMIT_FSIZE, &saved);
+    full.Free();
     EXPECT_EQ(state, rc::PrefStore::SaveState::kFailing);
 
     store->Hold();

@@ -1,13 +1,12 @@
 // The player is told on screen, not only on standard error, while progress is not being saved.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <memory>
 #include <string>
 
 #include "platform/harness.h"
 #include "platform/ui.h"
+#include "support/full_disk.h"
 
 namespace {
 
@@ -33,17 +32,11 @@ TEST(SaveWarning, ASecondCopyOnTheSameDataSaysItIsNotSaving) {
 }
 
 TEST(SaveWarning, AFullDiskIsShownUntilWritingWorksAgain) {
-  // A file size limit of zero fails every write the way a full disk does.
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit none = saved;
-  none.rlim_cur = 0;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+  rc::test::FullDisk full;
   auto h = std::make_unique<rc::Harness>();
   h->engine().Prefs().SetInt("Progress", 5);
   h->Frames(2);
-  setrlimit(RLIMIT_FSIZE, &saved);
+  full.Free();
   EXPECT_NE(ShownWarning(*h).find("not being saved"), std::string::npos) << ShownWarning(*h);
 
   h->Frames(rc::PrefStore::kRetryCommits + 2);
