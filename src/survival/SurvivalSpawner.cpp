@@ -132,7 +132,7 @@ Routine SurvivalSpawner::WaveComplete() {
   co_await Wait(1.0f);
   if (GameObject* gang = CurrentGang.Get()) Destroy(gang);
   CurrentGang = {};
-  int sky = Prefs::GetInt(Keys::WaveColor) + 1;
+  int sky = AddSaturated(Prefs::GetInt(Keys::WaveColor), 1);
   Prefs::SetInt(Keys::WaveColor, sky);
   if (sky >= 20) Prefs::SetInt(Keys::WaveColor, 1);
   if (GameObject* cm = ColorMan.Get())
