@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <iostream>
+
 namespace rc::test {
 
 class FullDisk {
@@ -19,7 +21,12 @@ class FullDisk {
   ~FullDisk() { Free(); }
   FullDisk(const FullDisk&) = delete;
   FullDisk& operator=(const FullDisk&) = delete;
-  void Free() { setrlimit(RLIMIT_FSIZE, &saved_); }
+  void Free() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    // A standard stream sent to a file failed meanwhile and would stay failed.
+    std::cout.clear();
+    std::cerr.clear();
+  }
 
  private:
   rlimit saved_{};

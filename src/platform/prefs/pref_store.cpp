@@ -43,6 +43,9 @@ constexpr const char* kSelectAll = "SELECT key, value FROM prefs;";
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2);";
 
 void Report(const std::string& path, const std::string& what) {
+  // Standard error sent to a file on the same full disk fails too; it must not stay failed
+  // for the report that writing works again.
+  std::cerr.clear();
   std::cerr << "preferences " << path << ": " << what << "\n";
 }
 
