@@ -28,6 +28,8 @@ rc::EngineConfig ConfigFrom(const Options& o, bool headless) {
   cfg.dataDir = o.dataDir.empty() ? rc::DefaultDataDir() : o.dataDir;
   cfg.seed = o.seed;
   cfg.headless = headless;
+  // Headless runs have no screen to show the UI on.
+  cfg.drawUi = !headless;
   cfg.languageOverride = o.language;
   cfg.contentDir = o.contentDir;
   return cfg;

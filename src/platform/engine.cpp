@@ -322,6 +322,7 @@ void Engine::AddToRunLists(Component& c) {
 }
 
 void Engine::OnComponentAttached(Component& c) {
+  ++structureStamp_;
   AddToRunLists(c);
   if (c.owner_->activeInHierarchy_) {
     if (!c.created_) {
@@ -333,6 +334,7 @@ void Engine::OnComponentAttached(Component& c) {
 }
 
 void Engine::OnComponentStateChanged(Component& c) {
+  ++structureStamp_;
   bool should = c.IsActiveAndEnabled();
   if (should && !c.running_) {
     if (!c.created_) {
@@ -350,6 +352,7 @@ void Engine::OnComponentStateChanged(Component& c) {
 }
 
 void Engine::OnObjectActivated(GameObject& o) {
+  ++structureStamp_;
   // Snapshot: hooks may add components.
   std::vector<Component*> comps;
   for (auto& c : o.components_) comps.push_back(c.get());
@@ -365,6 +368,7 @@ void Engine::OnObjectActivated(GameObject& o) {
 }
 
 void Engine::OnObjectDeactivated(GameObject& o) {
+  ++structureStamp_;
   std::vector<Component*> comps;
   for (auto& c : o.components_) comps.push_back(c.get());
   for (Component* c : comps) {
@@ -377,7 +381,10 @@ void Engine::OnObjectDeactivated(GameObject& o) {
   }
 }
 
-void Engine::RemoveComponentAtFlush(Component* c) { componentRemovals_.push_back(c); }
+void Engine::RemoveComponentAtFlush(Component* c) {
+  ++structureStamp_;
+  componentRemovals_.push_back(c);
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -389,15 +396,20 @@ void Engine::Register(GameObject& o) {
   for (auto& c : o.children_) Register(*c);
 }
 
-void Engine::AddRoot(std::shared_ptr<GameObject> o) { roots_.push_back(std::move(o)); }
+void Engine::AddRoot(std::shared_ptr<GameObject> o) {
+  ++structureStamp_;
+  roots_.push_back(std::move(o));
+}
 
 void Engine::RemoveRoot(GameObject* o) {
+  ++structureStamp_;
   roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [o](auto& r) { return r.get() == o; }),
                roots_.end());
 }
 
 void Engine::Adopt(std::shared_ptr<GameObject> root, GameObject* parent, bool wake) {
   if (!root) return;
+  ++structureStamp_;
   if (parent) {
     root->parent_ = parent;
     parent->children_.push_back(root);
@@ -481,6 +493,7 @@ void Engine::Destroy(GameObject* obj, float delaySeconds) {
     for (auto& c : o.children_) mark(*c);
   };
   mark(*obj);
+  ++structureStamp_;
   removals_.push_back(obj);
 }
 
@@ -592,6 +605,7 @@ void Engine::Flush() {
   }
 
   if (!released.empty() || !releasedComponents.empty()) {
+    ++structureStamp_;
     auto dead = [](Component* c) { return c->removalPending_; };
     pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), dead), pendingStarts_.end());
     for (auto& [k, v] : updates_) v.erase(std::remove_if(v.begin(), v.end(), dead), v.end());
@@ -709,7 +723,7 @@ GameObject* Engine::FindByName(std::string_view name, bool includeInactive) cons
 
 const std::vector<GameObject*>& Engine::ObjectsWithTag(std::string_view tag) const {
   static const std::vector<GameObject*> none;
-  auto it = tagIndex_.find(std::string(tag));
+  auto it = tagIndex_.find(tag);
   return it == tagIndex_.end() ? none : it->second;
 }
 

@@ -50,6 +50,10 @@ struct EngineConfig {
   int screenHeight = 960;
   /// Language code that replaces the system's ("" keeps the system's), for testing.
   std::string languageOverride;
+  /// Build the UI's draw list, with its sprite and label bitmaps, every frame. A window and
+  /// the tests that look at what is drawn need it; a headless run that nobody sees (the
+  /// runner, the bot) saves the work. Hit-testing works either way.
+  bool drawUi = true;
 };
 
 /// A platform service plugged into the frame. Modules register themselves with
@@ -99,9 +103,10 @@ class Engine {
   const EngineConfig& Config() const { return config_; }
   /// The window's size in screen pixels; UI layout and pointer positions follow it.
   void SetScreenSize(int width, int height) {
-    if (width > 0 && height > 0) {
+    if (width > 0 && height > 0 && (width != config_.screenWidth || height != config_.screenHeight)) {
       config_.screenWidth = width;
       config_.screenHeight = height;
+      ++structureStamp_;
     }
   }
   ContentStore& Content() { return *content_; }
@@ -161,6 +166,12 @@ class Engine {
   GameObject* FindByName(std::string_view nameOrPath, bool includeInactive) const;
   const std::vector<GameObject*>& ObjectsWithTag(std::string_view tag) const;
   int ObjectCount() const { return liveObjects_; }
+  /// Moves whenever an object or component appears, goes, is marked for removal, changes its
+  /// active or enabled state or its parent, or the screen changes size: what a cached walk of
+  /// the scene must check before it is reused. Placements are not counted (see
+  /// GameObject::PlacementVersion).
+  uint64_t StructureStamp() const { return structureStamp_; }
+  void NoteStructureChange() { ++structureStamp_; }
 
   // --- routines (used by Component)
   RoutineId StartRoutine(Component& owner, Routine r);
@@ -257,8 +268,15 @@ class Engine {
   int sceneIndex_ = -1;
   std::optional<std::string> pendingScene_;
   std::vector<std::shared_ptr<GameObject>> roots_;
-  std::unordered_map<std::string, std::vector<GameObject*>> tagIndex_;
+  // Tags are looked up every frame by string_view ("Criminal", "Rocket"): a transparent hash
+  // finds them without building a std::string for each look.
+  struct TagHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagIndex_;
   int liveObjects_ = 0;
+  uint64_t structureStamp_ = 1;
   uint64_t nextObjectId_ = 1;
   uint64_t nextComponentSeq_ = 1;
   std::vector<GameObject*> removals_;

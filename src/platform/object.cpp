@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/engine.h"
 #include "platform/registry.h"
@@ -112,6 +114,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     Engine::Current().RemoveRoot(this);
   }
   parent_ = parent;
+  if (live_) Engine::Current().NoteStructureChange();
   if (parent_) {
     parent_->children_.push_back(self);
   } else if (live_) {
@@ -302,6 +305,17 @@ bool GameObject::VisitImpl(bool includeInactive,
 }
 
 // --- Component
+
+namespace detail {
+Kinship& KinshipOf(const Component& c) {
+  // Keyed by the dynamic type rather than the registered class: a subclass added from code
+  // shares its base's registration but not its answers.
+  static std::unordered_map<std::type_index, Kinship> kinships;
+  Kinship& k = kinships[std::type_index(typeid(c))];
+  c.kinship_ = &k;
+  return k;
+}
+}  // namespace detail
 
 Component::~Component() = default;
 

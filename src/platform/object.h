@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
@@ -19,6 +21,28 @@ class Engine;
 struct ClassInfo;
 
 enum class Space { Self, World };
+
+/// `c` as a T, or nullptr when it is not one. Like dynamic_cast, but each component type
+/// answers each asked-for type once: lookups by type run every frame, and a failed dynamic_cast
+/// walks the class tree comparing type names.
+template <class T>
+T* ComponentAs(Component* c);
+template <class T>
+const T* ComponentAs(const Component* c) {
+  return ComponentAs<T>(const_cast<Component*>(c));
+}
+
+namespace detail {
+/// Which asked-for types one dynamic component type is (true) or is not (false).
+struct Kinship {
+  std::vector<std::pair<const void*, bool>> answers;
+};
+/// One address per type T, to key the answers by.
+template <class T>
+inline constexpr char kTypeKey = 0;
+/// The answers of the dynamic type of `c`, shared by every component of that type.
+Kinship& KinshipOf(const Component& c);
+}  // namespace detail
 
 /// A named, tagged object of a scene: a placement in the hierarchy plus its components.
 /// Objects are owned by the engine; game code holds `Ref<GameObject>` across frames.
@@ -122,14 +146,14 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
     return out;
   }
   /// On this object or its descendants, depth first; inactive ones only when asked.
@@ -257,6 +281,29 @@ class Component : public std::enable_shared_from_this<Component> {
   bool running_ = false;   // between OnEnable and OnDisable
   bool removalPending_ = false;
   uint64_t seq_ = 0;       // creation order, for a stable run order
+  mutable detail::Kinship* kinship_ = nullptr;  // found on the first lookup by type
+
+  template <class T>
+  friend T* ComponentAs(Component* c);
+  friend detail::Kinship& detail::KinshipOf(const Component& c);
 };
+
+template <class T>
+T* ComponentAs(Component* c) {
+  if (!c) return nullptr;
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else if constexpr (!std::is_base_of_v<Component, T>) {
+    return dynamic_cast<T*>(c);
+  } else {
+    detail::Kinship& k = c->kinship_ ? *c->kinship_ : detail::KinshipOf(*c);
+    const void* key = &detail::kTypeKey<T>;
+    for (const auto& [asked, isA] : k.answers)
+      if (asked == key) return isA ? static_cast<T*>(c) : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    k.answers.emplace_back(key, t != nullptr);
+    return t;
+  }
+}
 
 }  // namespace rc

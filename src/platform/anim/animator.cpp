@@ -196,12 +196,26 @@ struct AnimatorRuntime {
         if (t.obj->ActiveSelf() != on) t.obj->SetActive(on);
         break;
       }
-      case AnimProp::Field:
-        if (k.isInt) *static_cast<int*>(t.addr) = static_cast<int>(std::lround(v.x));
-        else
-          for (int i = 0; i < k.width; ++i)
-            if (mask & (1u << i)) static_cast<float*>(t.addr)[i] = v[i];
+      case AnimProp::Field: {
+        // A field that changes (a panel's alpha, a label's anchors) may change what a cached
+        // walk of the UI found, so it is counted like a structural change.
+        bool changed = false;
+        if (k.isInt) {
+          int& field = *static_cast<int*>(t.addr);
+          const int next = static_cast<int>(std::lround(v.x));
+          changed = field != next;
+          field = next;
+        } else {
+          for (int i = 0; i < k.width; ++i) {
+            float& field = static_cast<float*>(t.addr)[i];
+            if (!(mask & (1u << i)) || field == v[i]) continue;
+            field = v[i];
+            changed = true;
+          }
+        }
+        if (changed) Engine::Current().NoteStructureChange();
         break;
+      }
     }
   }
 

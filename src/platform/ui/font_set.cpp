@@ -73,9 +73,16 @@ bool NoBreakBefore(char32_t c) {
   return std::find(std::begin(kClosers), std::end(kClosers), c) != std::end(kClosers);
 }
 
+// In one read: the fallback fonts are megabytes, and a stream iterator takes them a byte at a time.
 std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
+  return bytes;
 }
 
 // Every font file fontconfig knows of. The command is fixed; nothing from outside reaches it.
