@@ -64,8 +64,16 @@ class StepClose : public rc::EngineModule {
   }
 };
 
+// Counts scene loads, so that the worst frames can say whether a level was being loaded.
+int g_loads = 0;
+class LoadCounter : public rc::EngineModule {
+ public:
+  void OnSceneLoaded(rc::Engine&) override { ++g_loads; }
+};
+
 RC_ENGINE_MODULE(StepOpen)
 RC_ENGINE_MODULE(StepClose)
+RC_ENGINE_MODULE(LoadCounter)
 
 // ---------------------------------------------------------------- one play
 
@@ -74,6 +82,7 @@ struct FrameCost {
   double physics = 0;
   uint64_t frame = 0;
   std::string scene;
+  bool loaded = false;  // a scene was loaded at this frame's end
 };
 
 struct Play {
@@ -110,9 +119,11 @@ Play PlayLevels(int levels) {
         FrameCost cost;
         cost.frame = engine.FrameCount();
         cost.scene = engine.ActiveSceneName();
+        const int loadsBefore = g_loads;
         double a = ThreadSeconds();
         engine.Frame(kFrameSeconds);
         double end = ThreadSeconds();
+        cost.loaded = g_loads != loadsBefore;
         cost.seconds = end - a;
         cost.physics = g_steps.thisFrame;
         play.frames.push_back(std::move(cost));
@@ -185,8 +196,8 @@ int main(int argc, char** argv) {
   std::printf("physics per frame ms: median %.3f, p99 %.3f; worst single step %.3f\n",
               Percentile(physics, 0.5) * 1e3, Percentile(physics, 0.99) * 1e3, g_steps.worstStep * 1e3);
   for (const FrameCost* f : worst)
-    std::printf("  frame %llu (%s): %.3f ms, physics %.3f ms\n", static_cast<unsigned long long>(f->frame),
-                f->scene.c_str(), f->seconds * 1e3, f->physics * 1e3);
+    std::printf("  frame %llu (%s%s): %.3f ms, physics %.3f ms\n", static_cast<unsigned long long>(f->frame),
+                f->scene.c_str(), f->loaded ? ", loads a scene" : "", f->seconds * 1e3, f->physics * 1e3);
   std::printf("start-up to the first main-mode frame: %.1f ms\n", p.startUp * 1e3);
   std::printf("worst frame / worst physics step: %.2f\n",
               g_steps.worstStep > 0 ? Percentile(secs, 1.0) / g_steps.worstStep : 0.0);

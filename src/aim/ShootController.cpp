@@ -84,7 +84,7 @@ void ShootController::Update() {
   // A phone still reports the lifting finger on its release frame; our input counts it off in
   // that same frame, so the release itself stands in for it here.
   const bool touching = Input::TouchCount() > 0 || Input::PointerUp();
-  if (UI::IsPointerOverUI() || UI::IsSelected() || !touching) return;
+  if (!touching || UI::IsSelected() || UI::IsPointerOverUI()) return;
   if (Input::PointerUp() && !RocketInPlay && LevelRunning()) Fire();
   if (Input::PointerHeld() && !RocketInPlay && LevelRunning()) {
     SetActive(CrossHair, true);

@@ -9,6 +9,12 @@ namespace rc {
 
 RC_COMPONENT(Boot)
 
+void Boot::OnCreate() {
+  // Read the scene handed over to while the boot scene is being set up, rather than in the
+  // frame of the hand-over, where reading the large main-mode scene is a visible stall.
+  if (!StartWithMediationTest) Scenes::Preload(LoadToCpiMenu ? 2 : 1);
+}
+
 void Boot::Start() {
   if (StartWithMediationTest) Ads::OpenMediationTestScreen();
   Progression::Initialize();

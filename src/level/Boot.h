@@ -13,6 +13,7 @@ class Boot : public Component {
   /// Start in the capture menu instead of the main mode.
   bool LoadToCpiMenu = false;
 
+  void OnCreate() override;
   void Start() override;
   /// Called by the end of the boot animation.
   void BootLevel();

@@ -158,7 +158,8 @@ void GameManager::StartGameNow() {
 }
 
 void GameManager::Update() {
-  if (!UI::IsPointerOverUI() && !UI::IsSelected() && Input::TouchCount() > 0 && StartOnce == 0 && !ShopOpen)
+  // The cheap tests first: asking the UI what is under the pointer walks its tree.
+  if (Input::TouchCount() > 0 && StartOnce == 0 && !ShopOpen && !UI::IsSelected() && !UI::IsPointerOverUI())
     StartGameNow();
 
   SetLabel(RocketsLeftNumber, Format::FromInt(RocketsLeft));

@@ -36,6 +36,7 @@ Harness::Harness(Options o) {
   cfg.screenWidth = o.screenWidth;
   cfg.screenHeight = o.screenHeight;
   cfg.languageOverride = o.language;
+  cfg.drawUi = o.drawUi;
   engine_ = std::make_unique<Engine>(cfg);
   for (auto& [k, v] : o.setInts) engine_->Prefs().SetInt(k, v);
   for (auto& [k, v] : o.setFloats) engine_->Prefs().SetFloat(k, v);

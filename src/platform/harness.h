@@ -29,6 +29,8 @@ class Harness {
     bool freshLaunch = true;
     std::string language;
     int screenWidth = 540, screenHeight = 960;
+    /// Tests look at what is drawn; the headless runner does not draw.
+    bool drawUi = true;
   };
 
   Harness();

@@ -61,6 +61,15 @@ void Load(int buildIndex) {
   Engine::Current().RequestSceneLoad(list[buildIndex]);
 }
 void Load(std::string_view name) { Engine::Current().RequestSceneLoad(std::string(name)); }
+void Preload(int buildIndex) {
+  Engine& e = Engine::Current();
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(e.SceneList().size())) return;
+  try {
+    e.Content().Scene(e.SceneList()[buildIndex]);
+  } catch (const ContentError&) {
+    // Left for the load itself to report, where the error belongs.
+  }
+}
 std::string ActiveName() { return Engine::Current().ActiveSceneName(); }
 int ActiveBuildIndex() { return Engine::Current().ActiveSceneIndex(); }
 int IndexOf(std::string_view name) { return Engine::Current().SceneIndexOf(name); }

@@ -45,6 +45,9 @@ namespace Scenes {
 /// Replaces the current scene after this frame.
 void Load(int buildIndex);
 void Load(std::string_view name);
+/// Reads and checks a scene now, so that loading it later does not spend its frame reading
+/// the file. A broken scene is reported when it is loaded, not here.
+void Preload(int buildIndex);
 std::string ActiveName();
 int ActiveBuildIndex();
 /// Build index of a scene name, or -1.

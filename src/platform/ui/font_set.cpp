@@ -388,6 +388,7 @@ TextLayoutSize FontSet::Measure(const TextRequest& req) {
 }
 
 std::shared_ptr<Bitmap> FontSet::Render(const TextRequest& req) {
+  ++renders_;
   auto bmp = std::make_shared<Bitmap>();
   if (req.text.empty() || !Usable()) return bmp;
   impl_->Trim();

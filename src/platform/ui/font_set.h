@@ -75,12 +75,15 @@ class FontSet {
   TextLayoutSize Measure(const TextRequest& req);
   /// Draws the text into a fresh bitmap sized to its ink box (empty bitmap for empty text).
   std::shared_ptr<Bitmap> Render(const TextRequest& req);
+  /// How many times Render has run (for tests of what is drawn when).
+  uint64_t Renders() const { return renders_; }
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::vector<FontRole> roles_;
   std::vector<std::string> problems_;
+  uint64_t renders_ = 0;
 };
 
 /// Decodes UTF-8; malformed bytes become U+FFFD.

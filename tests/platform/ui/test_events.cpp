@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "platform/input_script.h"
+#include "platform/scene.h"
+#include "platform/ui/ui_module.h"
 #include "ui_fixture.h"
 
 namespace rc::test {
@@ -186,6 +188,55 @@ TEST_F(ButtonEvents, AHigherCanvasShieldsALowerOneWhateverTheFileOrder) {
   Tap(kPlay);
   EXPECT_TRUE(UiProbe::Calls.empty());
   h().Get<Canvas>("Overlay")->sortingOrder = -1;
+  Tap(kPlay);
+  EXPECT_EQ(UiProbe::Calls, (Calls{"Probe.Click"}));
+}
+
+TEST_F(ButtonEvents, DrawingAndEveryHitTestOfAFrameShareOneWalk) {
+  Start(kScene);
+  h().engine().Feed().pointer = kPlay;
+  h().Frame();
+  auto* ui = h().engine().Module<UiModule>();
+  const uint64_t walks = ui->Walks();
+  EXPECT_TRUE(UI::IsPointerOverUI());
+  EXPECT_TRUE(UI::IsPointerOverUI());
+  EXPECT_EQ(ui->Walks(), walks) << "the walk drawn with answers the questions";
+  h().Frame();
+  EXPECT_EQ(ui->Walks(), walks + 1);
+}
+
+TEST_F(ButtonEvents, AChangeToTheUiIsSeenByTheNextHitTestOfTheSameFrame) {
+  struct Case {
+    const char* what;
+    std::function<void(Harness&)> change;
+  };
+  const Case cases[] = {
+      {"the button is hidden", [](Harness& h) { h.Find("Canvas/Play")->SetActive(false); }},
+      // Its label, which takes touches too, moves with it.
+      {"the button moves away", [](Harness& h) { h.Find("Canvas/Play")->SetLocalPosition({0, -300, 0}); }},
+      {"its pictures stop taking touches",
+       [](Harness& h) {
+         h.Get<Image>("Canvas/Play")->SetEnabled(false);
+         h.Get<Text>("Canvas/Play/Label")->SetEnabled(false);
+       }},
+      {"the button is removed", [](Harness& h) { Destroy(h.Find("Canvas/Play")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(kScene);
+    h().engine().Feed().pointer = kPlay;
+    h().Frame();
+    ASSERT_TRUE(UI::IsPointerOverUI());
+    c.change(h());
+    EXPECT_FALSE(UI::IsPointerOverUI());
+  }
+}
+
+TEST_F(ButtonEvents, WithoutDrawingButtonsStillTakeTouches) {
+  Start(kScene, 540, 960, false);
+  h().Frame();
+  EXPECT_TRUE(ui::FrameDrawList().quads.empty());
+  EXPECT_EQ(h().Get<Text>("Canvas/Play/Label")->RenderedPixelSize(), 0) << "no label was drawn";
   Tap(kPlay);
   EXPECT_EQ(UiProbe::Calls, (Calls{"Probe.Click"}));
 }

@@ -248,6 +248,38 @@ TEST_F(Labels, BestFitShrinksLongTextIntoItsRectangle) {
   EXPECT_GT(t->RenderedPixelSize(), 40) << "short text grows back";
 }
 
+TEST_F(Labels, AreDrawnWhenTheSceneLoadsAndKeptForTheNextLoad) {
+  // A result panel that opens late in a level, and a label shown from the start.
+  Write("scenes/Ui.json", "{\"objects\": [" + CanvasJson(R"([
+      {"name": "Title", "components": [{"type": "RectTransform", "sizeDelta": [600, 200]},
+        {"type": "Text", "text": "Level 1"}]},
+      {"name": "WinPanel", "active": false, "children": [{"name": "Reward", "components": [
+        {"type": "RectTransform", "sizeDelta": [600, 200]}, {"type": "Text", "text": "+200"}]}]}])") + "]}");
+  Harness::Options o;
+  o.contentDir = dir_.string();
+  harness_ = std::make_unique<Harness>(o);
+  auto fonts = std::make_shared<FontSet>(FontSet::DefaultRoles(), false);
+  ASSERT_TRUE(fonts->Usable());
+  harness_->engine().Module<UiModule>()->UseFonts(fonts);
+  ASSERT_TRUE(harness_->engine().LoadSceneNow("Ui"));
+  const uint64_t atLoad = fonts->Renders();
+  EXPECT_GE(atLoad, 2u) << "both labels, the hidden one too, drawn by the load";
+
+  harness_->Frame();
+  harness_->Find("Canvas/WinPanel")->SetActive(true);
+  harness_->Frame();
+  EXPECT_EQ(ui::FrameDrawList().quads.size(), 2u);
+  EXPECT_EQ(fonts->Renders(), atLoad) << "the panel opened without drawing its label";
+
+  // The next level is a fresh load of the same scene: its labels are the ones drawn before.
+  ASSERT_TRUE(harness_->engine().LoadSceneNow("Ui"));
+  harness_->Frame();
+  EXPECT_EQ(fonts->Renders(), atLoad);
+  harness_->Get<Text>("Canvas/Title")->SetText("Level 2");
+  harness_->Frame();
+  EXPECT_EQ(fonts->Renders(), atLoad + 1) << "a label whose text changed is drawn anew";
+}
+
 TEST_F(Labels, MissingFontsAreReportedOnceAndLabelsStayEmpty) {
   StartLabel(R"("text": "Level 3")");
   std::vector<ui::FontRole> roles = {{"Test Sans", "NoSuchSans.ttf", {"/nowhere/NoSuchSans.ttf"}}};

@@ -48,13 +48,14 @@ class UiFixture : public ::testing::Test {
   }
   void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
   /// Writes the scene "Ui" with these root objects and starts it on a screen of this size.
-  Harness& Start(const std::string& objectsJson, int width = 540, int height = 960) {
+  Harness& Start(const std::string& objectsJson, int width = 540, int height = 960, bool drawUi = true) {
     Write("scenes/Ui.json", "{\"objects\": " + objectsJson + "}");
     Harness::Options o;
     o.contentDir = dir_.string();
     o.scene = "Ui";
     o.screenWidth = width;
     o.screenHeight = height;
+    o.drawUi = drawUi;
     harness_ = std::make_unique<Harness>(o);
     EXPECT_TRUE(harness_->engine().Errors().empty()) << harness_->engine().Errors().front();
     return *harness_;
