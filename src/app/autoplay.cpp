@@ -53,7 +53,26 @@ const OfferButton kOffers[] = {
 constexpr double kPaySeconds = 2.6;     // a cleared wave's coins and rockets are paid by then
 constexpr float kRocketLeadSeconds = 0.9f;  // drag, launch and flight, roughly
 
-GameManager* Controller() { return FindObjectOfType<GameManager>(); }
+// Any object, in any state: the component is kept and its state checked on each use.
+template <class T>
+Ref<T> FindForKeeps(const Engine& engine) {
+  T* found = nullptr;
+  engine.VisitObjects([&](GameObject& o) {
+    found = o.GetComponent<T>();
+    return found == nullptr;
+  });
+  return found ? found->template SelfRef<T>() : Ref<T>();
+}
+
+// The first active, enabled one, as a search of the scene would find it, but the level's one
+// controller and aim control are found once per scene load and kept, not searched for every
+// frame.
+template <class T>
+T* ActiveKept(Ref<T>& kept, const Engine& engine) {
+  if (!kept) kept = FindForKeeps<T>(engine);
+  T* t = kept.Get();
+  return t && t->Owner().ActiveInHierarchy() && t->Enabled() ? t : nullptr;
+}
 
 bool Active(const Ref<GameObject>& o) { return o && o.Get()->ActiveInHierarchy(); }
 
@@ -266,7 +285,7 @@ bool Autoplay::WatchSurvival(SurvivalSpawner& run) {
 Vec2 Autoplay::PixelsFor(const GameObject& marker, Vec3 worldOffset) const {
   // The marker moves in its parent's x-z plane, one unit per `SensitivityAdjust` pixels, in the
   // same direction as the finger: x with x, z with the finger's y.
-  const MoveCam* aim = FindObjectOfType<MoveCam>();
+  const MoveCam* aim = ActiveKept(aim_, engine_);
   const GameObject* parent = marker.Parent();
   Vec3 local = parent ? parent->InverseTransformDirection(worldOffset) : worldOffset;
   if (parent) {
@@ -474,7 +493,7 @@ bool Autoplay::TakeOffers(const GameManager& gm) {
 
 void Autoplay::BeforeFrame() {
   if (finished_) return;
-  GameManager* gm = Controller();
+  GameManager* gm = ActiveKept(controller_, engine_);
   if (!gm) {
     phase_ = Phase::WaitLevel;
     return;
@@ -502,11 +521,11 @@ void Autoplay::BeforeFrame() {
     case Phase::WaitLevel: break;
     case Phase::TapToPlay: TapToPlay(inPhase); break;
     case Phase::WaitControls: {
-      MoveCam* aim = FindObjectOfType<MoveCam>();
+      MoveCam* aim = ActiveKept(aim_, engine_);
       if (aim && aim->IsActiveAndEnabled() && !ShootController::RocketInPlay) Next(Phase::Aim);
       break;
     }
-    case Phase::Aim: Aim(FindObjectOfType<MoveCam>(), inPhase); break;
+    case Phase::Aim: Aim(ActiveKept(aim_, engine_), inPhase); break;
     case Phase::Flight: Flight(inPhase); break;
     case Phase::Settle:
       // Out of rockets, the level controller ends the level by itself; the bot just waits.

@@ -81,6 +81,9 @@ class Autoplay {
   uint64_t phaseFrame_ = 0;
   double levelStart_ = 0;
   uint64_t levelController_ = 0;  // object id of the level controller of the level being played
+  // Kept from frame to frame; they empty themselves when a scene load removes their objects.
+  mutable Ref<GameManager> controller_;
+  mutable Ref<MoveCam> aim_;
   int level_ = 0, world_ = 0, stage_ = 0;
   int rocketsFired_ = 0;
   int criminalsAtStart_ = 0;

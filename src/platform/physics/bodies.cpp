@@ -232,14 +232,14 @@ void PhysicsModule::RebuildBody(BodyRec& b) {
 bool PhysicsModule::HasBodyAbove(const GameObject* obj) const {
   for (const GameObject* o = obj->Parent(); o; o = o->Parent())
     for (auto& comp : o->Components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->rec_) return true;
+      if (auto* rb = ComponentAs<Rigidbody>(comp.get()); rb && rb->rec_) return true;
   return false;
 }
 
 BodyRec* PhysicsModule::NearestBody(GameObject* obj) const {
   for (GameObject* o = obj; o; o = o->Parent()) {
     for (auto& comp : o->Components()) {
-      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->rec_) return rb->rec_;
+      if (auto* rb = ComponentAs<Rigidbody>(comp.get()); rb && rb->rec_) return rb->rec_;
     }
   }
   return nullptr;

@@ -41,7 +41,7 @@ Rigidbody* Collider::AttachedRigidbody() const {
   // The world catches up with re-parenting at the next step; the answer should not wait.
   for (GameObject* o = &Owner(); o; o = o->Parent()) {
     for (auto& comp : o->Components()) {
-      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->IsActiveAndEnabled()) return rb;
+      if (auto* rb = ComponentAs<Rigidbody>(comp.get()); rb && rb->IsActiveAndEnabled()) return rb;
     }
   }
   return nullptr;

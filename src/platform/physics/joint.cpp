@@ -239,7 +239,7 @@ int PhysicsModule::ConnectedJointCount() const {
 
 BodyRec* PhysicsModule::OwnBodyOf(const Joint& comp) const {
   for (auto& c : comp.Owner().Components())
-    if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->rec_) return rb->rec_;
+    if (auto* rb = ComponentAs<Rigidbody>(c.get()); rb && rb->rec_) return rb->rec_;
   return nullptr;
 }
 
