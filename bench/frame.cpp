@@ -9,7 +9,9 @@
 // eight worlds).
 //
 // The last lines printed are "worst frame / worst physics step: R" (a hitch shows as a frame
-// many steps long), "frame time outside physics: P %" and "headless speed: S x real time".
+// many steps long), "frame time outside physics: P %" and "headless speed: S x real time"
+// (game time over the CPU time of the whole run, start-up and the bot included, as a headless
+// --autoplay run spends it).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -89,6 +91,7 @@ struct Play {
   std::vector<FrameCost> frames;
   double startUp = -1;  // engine created to the end of the first main-mode frame
   double gameSeconds = 0;
+  double runSeconds = 0;  // the whole headless run: start-up, the bot and every frame
   std::string summary;  // the bot's last line
   bool finished = false;
 };
@@ -129,6 +132,7 @@ Play PlayLevels(int levels) {
         play.frames.push_back(std::move(cost));
         if (mainMode && play.startUp < 0) play.startUp = end - created - botSeconds;
       }
+      play.runSeconds = ThreadSeconds() - created;
       play.finished = bot.Finished();
       play.gameSeconds = engine.Now();
       std::string all = lines.str(), last;
@@ -202,6 +206,6 @@ int main(int argc, char** argv) {
   std::printf("worst frame / worst physics step: %.2f\n",
               g_steps.worstStep > 0 ? Percentile(secs, 1.0) / g_steps.worstStep : 0.0);
   std::printf("frame time outside physics: %.1f %%\n", total > 0 ? 100.0 * (total - inPhysics) / total : 0.0);
-  std::printf("headless speed: %.1f x real time\n", total > 0 ? p.gameSeconds / total : 0.0);
+  std::printf("headless speed: %.1f x real time\n", p.runSeconds > 0 ? p.gameSeconds / p.runSeconds : 0.0);
   return 0;
 }

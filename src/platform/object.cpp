@@ -290,20 +290,6 @@ void GameObject::RemoveComponent(Component* c) {
   }
 }
 
-void GameObject::VisitDepthFirst(bool includeInactive,
-                                 const std::function<bool(const GameObject&)>& fn) const {
-  VisitImpl(includeInactive, fn);
-}
-
-bool GameObject::VisitImpl(bool includeInactive,
-                           const std::function<bool(const GameObject&)>& fn) const {
-  if (!includeInactive && live_ && !activeInHierarchy_) return true;
-  if (!fn(*this)) return false;
-  for (auto& c : children_)
-    if (!c->VisitImpl(includeInactive, fn)) return false;
-  return true;
-}
-
 // --- Component
 
 namespace detail {

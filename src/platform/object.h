@@ -190,8 +190,20 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   friend class Engine;
   friend class Component;
   void Attach(std::shared_ptr<Component> c);
-  void VisitDepthFirst(bool includeInactive, const std::function<bool(const GameObject&)>& fn) const;
-  bool VisitImpl(bool includeInactive, const std::function<bool(const GameObject&)>& fn) const;
+  // A template rather than a std::function: these lookups run every frame in places (a fading
+  // ragdoll's parts), and a call through std::function per object is most of their cost.
+  template <class F>
+  void VisitDepthFirst(bool includeInactive, F&& fn) const {
+    VisitImpl(includeInactive, fn);
+  }
+  template <class F>
+  bool VisitImpl(bool includeInactive, F& fn) const {
+    if (!includeInactive && live_ && !activeInHierarchy_) return true;
+    if (!fn(*this)) return false;
+    for (auto& c : children_)
+      if (!c->VisitImpl(includeInactive, fn)) return false;
+    return true;
+  }
   void MarkPlacementDirty();
   void UpdateWorld() const;
   void RefreshActiveInHierarchy(bool parentActive);
