@@ -57,12 +57,21 @@ TEST_F(Cli, BadArgumentsAndInputLinesAreNamed) {
 }
 
 TEST_F(Cli, ASeededHeadlessRunRepeatsExactly) {
-  std::ofstream(dir_ / "play.txt") << "10 down 270 480\n20 move 300 500\n30 up 300 500\n";
-  const std::string args = "--headless --seed 7 --seconds 2 --print-state --input " + (dir_ / "play.txt").string();
-  Result a = RunApp(args + " --data-dir " + Dir() + "/a");
-  Result b = RunApp(args + " --data-dir " + Dir() + "/b");
+  // Tap to play, then one drag and release that fires a rocket into the first level.
+  const std::string tap = "10 down 270 432\n12 up 270 432\n";
+  const std::string shot = "108 down 238 388\n111 move 270 432\n115 move 301 475\n116 up 301 475\n";
+  std::ofstream(dir_ / "play.txt") << tap << shot;
+  std::ofstream(dir_ / "tap.txt") << tap;
+  const std::string args = "--headless --scene MainMode --seed 7 --seconds 4 --print-state";
+  auto run = [&](const std::string& input, const std::string& data) {
+    return RunApp(args + " --input " + (dir_ / input).string() + " --data-dir " + Dir() + "/" + data);
+  };
+  Result a = run("play.txt", "a");
+  Result b = run("play.txt", "b");
+  Result tapOnly = run("tap.txt", "c");
   ASSERT_EQ(a.status, 0) << a.out;
-  EXPECT_FALSE(a.out.empty());
+  EXPECT_NE(a.out.find("GameManager.GameStarted = true"), std::string::npos) << a.out;
+  EXPECT_NE(a.out, tapOnly.out) << "the shot must have changed the state, or the runs prove nothing";
   EXPECT_EQ(a.out, b.out);
 }
 
