@@ -81,10 +81,8 @@ void ShootController::Fire() {
 
 void ShootController::Update() {
   if (CancelRapidFire) AllowFastShooting = false;
-  // A phone still reports the lifting finger on its release frame; our input counts it off in
-  // that same frame, so the release itself stands in for it here.
-  const bool touching = Input::TouchCount() > 0 || Input::PointerUp();
-  if (!touching || UI::IsSelected() || UI::IsPointerOverUI()) return;
+  // The finger lifting this frame still counts as a touch, so the release that fires gets here.
+  if (Input::TouchCount() == 0 || UI::IsSelected() || UI::IsPointerOverUI()) return;
   if (Input::PointerUp() && !RocketInPlay && LevelRunning()) Fire();
   if (Input::PointerHeld() && !RocketInPlay && LevelRunning()) {
     SetActive(CrossHair, true);

@@ -2,9 +2,10 @@
 // Scenes, templates and assets read from content/ as JSON.
 //
 // An object in a scene or template file:
-//   { "name": "Rocket", "tag": "Rocket", "layer": 0, "active": true,
+//   { "name": "Rocket", "tag": "Rocket", "layer": 2, "active": true,
 //     "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
-//     "components": [ { "type": "RocketController", "Speed": 70, "Target": "Aimer/Point" } ],
+//     "components": [ { "type": "RocketController", "speed": 70, "MyCam": "MyCam",
+//                       "ExplosionDrop": "ExplosionBlast" } ],   // a number, an object, a template
 //     "children": [ ... ],
 //     "template": "OtherTemplate",  // optional: start from a copy of a template, then override
 //     "sourcePath": "/criminals/2"  // optional: the JSON path errors name instead of its own
