@@ -2,7 +2,7 @@
 
 #include "locale/Localise.h"
 #include "platform/engine.h"
-#include "platform/ui/text.h"
+#include "platform/ui.h"
 
 RC_COMPONENT(GetSize)
 

@@ -9,7 +9,7 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/registry.h"
-#include "platform/ui/image.h"
+#include "platform/ui.h"
 
 class Localise : public rc::Component {
   RC_COMPONENT_CLASS(Localise)

@@ -5,7 +5,7 @@
 #include "level/SavedProgress.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
-#include "platform/ui/image.h"
+#include "platform/ui.h"
 
 RC_COMPONENT(HapticOnCamOn)
 

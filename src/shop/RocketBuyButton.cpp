@@ -3,8 +3,7 @@
 #include "level/SavedProgress.h"
 #include "platform/audio.h"
 #include "platform/text.h"
-#include "platform/ui/image.h"
-#include "platform/ui/text.h"
+#include "platform/ui.h"
 
 namespace rc {
 RC_COMPONENT(RocketBuyButton)

@@ -8,9 +8,8 @@
 #include "platform/harness.h"
 #include "platform/scene.h"
 #include "platform/ui/font_set.h"
-#include "platform/ui/image.h"
+#include "platform/ui.h"
 #include "platform/ui/sprite_art.h"
-#include "platform/ui/text.h"
 
 // The game's own localised artwork and the scene that shows all of it.
 namespace rc::test {

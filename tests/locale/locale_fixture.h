@@ -4,8 +4,7 @@
 #include <string>
 
 #include "locale/Localise.h"
-#include "platform/ui/image.h"
-#include "platform/ui/text.h"
+#include "platform/ui.h"
 #include "support/content_fixture.h"
 
 namespace rc::test {

@@ -6,7 +6,7 @@
 
 #include "platform/haptics.h"
 #include "platform/prefs.h"
-#include "platform/ui/image.h"
+#include "platform/ui.h"
 #include "settings/HapticGate.h"
 #include "settings/HapticOnCamOn.h"
 #include "support/content_fixture.h"
