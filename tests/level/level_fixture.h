@@ -10,6 +10,7 @@
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "targets/CheckHit.h"
 #include "support/content_fixture.h"
 
 namespace rc::test {
@@ -25,13 +26,14 @@ class LevelFixture : public ContentFixture {
     WriteScene();
   }
 
-  /// A stage template holding `criminals` objects tagged "Criminal" in the open.
+  /// A stage template holding `criminals` criminals in the open: tagged "Criminal", with the
+  /// criminal's own CheckHit so that they die the way a blast kills them.
   void WriteStage(int stage, int criminals) {
     std::string kids;
     for (int i = 0; i < criminals; ++i) {
       if (i) kids += ",";
       kids += R"({"name": "Criminal)" + std::to_string(i) + R"(", "tag": "Criminal", "position": [)" +
-              std::to_string(i * 2) + R"(, 0, 0]})";
+              std::to_string(i * 2) + R"(, 0, 0], "components": [{"type": "CheckHit"}]})";
     }
     Write("templates/Stage" + std::to_string(stage) + ".json",
           R"({"name": "Stage)" + std::to_string(stage) + R"(", "children": [)" + kids + "]}");
@@ -87,17 +89,15 @@ class LevelFixture : public ContentFixture {
 
   GameManager* Controller() { return harness_->Get<GameManager>("Controller"); }
 
-  /// What a blast does to a criminal, as far as the level can tell: retagged and switched off.
+  /// Kills criminals as a blast does, through their CheckHit.
   static void KillAll() {
-    for (GameObject* c : FindGameObjectsWithTag("Criminal")) {
-      c->SetTag("Off");
-      c->SetActive(false);
-    }
+    for (GameObject* c : FindGameObjectsWithTag("Criminal")) Kill(*c);
   }
-  static void KillOne() {
-    GameObject* c = FindWithTag("Criminal");
-    c->SetTag("Off");
-    c->SetActive(false);
+  static void KillOne() { Kill(*FindWithTag("Criminal")); }
+  static void Kill(GameObject& criminal) {
+    auto* hit = criminal.GetComponent<CheckHit>();
+    ASSERT_NE(hit, nullptr) << criminal.Name() << " has no CheckHit";
+    hit->YouGotMe();
   }
   bool Shown(const std::string& path) {
     GameObject* o = harness_->Find(path);

@@ -126,12 +126,15 @@ TEST_F(VehicleTest, CarsLeaveTheSpawnerFacingItsWayAndDriveAlongTheirOwnBack) {
 }
 
 TEST_F(VehicleTest, ADeadCarStaysWhereItIs) {
-  GameObject* car = PlaceCar("CarGreen", {0, 0, 0});
+  // The live car beside it shows that half a second is long enough to see a car drive.
+  GameObject* live = PlaceCar("CarGreen", {-20, 0, 0});
+  GameObject* dead = PlaceCar("CarGreen", {20, 0, 0});
   h->Frame();
-  car->GetComponent<KillCar>()->Dead = true;
-  Vec3 at = car->Position();
+  dead->GetComponent<KillCar>()->Dead = true;
+  Vec3 liveAt = live->Position(), deadAt = dead->Position();
   h->Seconds(0.5f);
-  EXPECT_EQ(car->Position(), at);
+  EXPECT_GT(glm::length(live->Position() - liveAt), 1.0f) << "a live car drives on";
+  EXPECT_EQ(dead->Position(), deadAt);
 }
 
 TEST_F(VehicleTest, TwoBlastsInOneFrameWreckTheCarOnceAndLeaveOneWreckAndOneCoinDrop) {
