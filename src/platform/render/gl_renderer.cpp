@@ -502,106 +502,127 @@ void GlRenderer::DrawUi(Engine& engine, RenderModule& module) {
   (void)module;
 }
 
-void GlRenderer::Render(Engine& engine, RenderModule& module) {
-  ++frame_;
+void GlRenderer::StartStats(RenderModule& module) {
   stats_ = &module.stats;
   uint64_t frames = stats_->frames;
   *stats_ = Render::FrameStats{};
   stats_->frames = frames + 1;
+}
 
-  // Textures of bitmaps that are gone.
-  if (frame_ % 120 == 0) {
-    for (auto it = bitmapTextures_.begin(); it != bitmapTextures_.end();) {
-      if (it->second.source.expired()) {
-        glDeleteTextures(1, &it->second.id);
-        it = bitmapTextures_.erase(it);
-      } else {
-        ++it;
-      }
+void GlRenderer::DropTexturesOfGoneBitmaps() {
+  // Every few seconds is soon enough: a gone bitmap's texture only costs memory meanwhile.
+  if (frame_ % kTextureSweepFrames != 0) return;
+  for (auto it = bitmapTextures_.begin(); it != bitmapTextures_.end();) {
+    if (it->second.source.expired()) {
+      glDeleteTextures(1, &it->second.id);
+      it = bitmapTextures_.erase(it);
+    } else {
+      ++it;
     }
   }
+}
 
-  std::vector<Camera*>& cams = cams_;
-  cams.assign(module.cameras.Items().begin(), module.cameras.Items().end());
-  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
+void GlRenderer::SortCameras(RenderModule& module) {
+  cams_.assign(module.cameras.Items().begin(), module.cameras.Items().end());
+  std::stable_sort(cams_.begin(), cams_.end(), [](const Camera* a, const Camera* b) {
     if (a->depth != b->depth) return a->depth < b->depth;
     return a->Owner().Id() < b->Owner().Id();
   });
+}
+
+const Light* GlRenderer::KeyLight(RenderModule& module) {
+  // The oldest light: the one the scene was built with, not whichever registered last.
   const Light* light = nullptr;
   for (const Light* l : module.lights.Items())
     if (!light || l->Owner().Id() < light->Owner().Id()) light = l;
+  return light;
+}
 
+void GlRenderer::ClearScreen(RenderModule& module) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width_, height_);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  {
-    // Whatever no camera covers (or everything, with no camera) shows the fog colour rather
-    // than last frame's leftovers.
-    Color c = module.fog.color;
-    glClearColor(c.r, c.g, c.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
+  // Whatever no camera covers (or everything, with no camera) shows the fog colour rather
+  // than last frame's leftovers.
+  Color c = module.fog.color;
+  glClearColor(c.r, c.g, c.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
+GlRenderer::View GlRenderer::ViewOf(const Camera& cam) const {
+  View v;
+  v.x = static_cast<int>(cam.viewport.x * width_);
+  v.y = static_cast<int>(cam.viewport.y * height_);
+  v.w = std::max(1, static_cast<int>(cam.viewport.z * width_));
+  v.h = std::max(1, static_cast<int>(cam.viewport.w * height_));
+  const GameObject& co = cam.Owner();
+  v.position = co.Position();
+  Quat rot = co.Rotation();
+  v.right = rot * Dir::right;
+  v.up = rot * Dir::up;
+  v.forward = rot * Dir::forward;
+  v.view = cam.ViewMatrix();
+  v.viewProj = cam.ProjectionMatrix(static_cast<float>(v.w) / v.h) * v.view;
+  return v;
+}
+
+void GlRenderer::DrawCamera(Engine& engine, RenderModule& module, const Camera& cam, const Light* light,
+                            bool* shadowDone) {
+  const View v = ViewOf(cam);
+  Collect(engine, module, v);
+
+  // One shadow map a frame, from the first camera that can use it.
+  shadowsOn_ = false;
+  if (!*shadowDone && light && light->shadows && shadowFbo_) {
+    ShadowPass(module, *light, cam);
+    *shadowDone = true;
+  }
+  shadowsOn_ = *shadowDone;
+  shadowStrength_ = light ? Clamp01(light->shadowStrength) : 0;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(v.x, v.y, v.w, v.h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(v.x, v.y, v.w, v.h);
+  glDepthMask(GL_TRUE);
+  Color bg = cam.backgroundColor;
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glClear((cam.clearColor ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glDisable(GL_BLEND);
+  SetFrameUniforms(engine, module, v, light);
+  DrawBatches(batches_.Opaque(), kSky, false);
+
+  // The sky goes behind everything already drawn and is seen from inside.
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  DrawBatches(batches_.Sky(), kSky, true);
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  DrawRuns();
+  DrawParticles(module, v);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::Render(Engine& engine, RenderModule& module) {
+  ++frame_;
+  StartStats(module);
+  DropTexturesOfGoneBitmaps();
+  SortCameras(module);
+  const Light* light = KeyLight(module);
+  ClearScreen(module);
   bool shadowDone = false;
-  for (Camera* cam : cams) {
-    View v;
-    v.x = static_cast<int>(cam->viewport.x * width_);
-    v.y = static_cast<int>(cam->viewport.y * height_);
-    v.w = std::max(1, static_cast<int>(cam->viewport.z * width_));
-    v.h = std::max(1, static_cast<int>(cam->viewport.w * height_));
-    const GameObject& co = cam->Owner();
-    v.position = co.Position();
-    Quat rot = co.Rotation();
-    v.right = rot * Dir::right;
-    v.up = rot * Dir::up;
-    v.forward = rot * Dir::forward;
-    v.view = cam->ViewMatrix();
-    v.viewProj = cam->ProjectionMatrix(static_cast<float>(v.w) / v.h) * v.view;
-
-    Collect(engine, module, v);
-
-    shadowsOn_ = false;
-    if (!shadowDone && light && light->shadows && shadowFbo_) {
-      ShadowPass(module, *light, *cam);
-      shadowDone = true;
-    }
-    shadowsOn_ = shadowDone;
-    shadowStrength_ = light ? Clamp01(light->shadowStrength) : 0;
-
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(v.x, v.y, v.w, v.h);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(v.x, v.y, v.w, v.h);
-    glDepthMask(GL_TRUE);
-    Color bg = cam->backgroundColor;
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glClear((cam->clearColor ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT);
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    glDisable(GL_BLEND);
-    SetFrameUniforms(engine, module, v, light);
-    DrawBatches(batches_.Opaque(), kSky, false);
-
-    // The sky goes behind everything already drawn and is seen from inside.
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    DrawBatches(batches_.Sky(), kSky, true);
-
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    DrawRuns();
-    DrawParticles(module, v);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-  }
-
+  for (const Camera* cam : cams_) DrawCamera(engine, module, *cam, light, &shadowDone);
   DrawUi(engine, module);
   glBindVertexArray(0);
   glUseProgram(0);

@@ -68,6 +68,15 @@ class GlRenderer : private TextureSource {
   GLuint BitmapTexture(const std::shared_ptr<const ui::Bitmap>& bmp);
   static GLuint Upload(const ui::Bitmap& bmp, GLuint existing);
 
+  // The steps of a frame, in the order Render takes them.
+  void StartStats(RenderModule& module);
+  void DropTexturesOfGoneBitmaps();
+  void SortCameras(RenderModule& module);
+  static const Light* KeyLight(RenderModule& module);
+  void ClearScreen(RenderModule& module);
+  View ViewOf(const Camera& cam) const;
+  void DrawCamera(Engine& engine, RenderModule& module, const Camera& cam, const Light* light, bool* shadowDone);
+
   void Collect(Engine& engine, RenderModule& module, const View& v);
   void ShadowPass(RenderModule& module, const Light& light, const Camera& cam);
   void DrawBatches(const std::vector<Batch>& list, Shading onlyShading, bool include);
@@ -91,6 +100,7 @@ class GlRenderer : private TextureSource {
   std::unordered_map<const ui::Bitmap*, Texture> bitmapTextures_;
   std::unordered_map<std::string, Texture> spriteTextures_;
   uint64_t frame_ = 0;
+  static constexpr uint64_t kTextureSweepFrames = 120;  // two seconds at 60 frames a second
 
   // Frame scratch, kept between frames so a steady scene allocates nothing.
   FrameBatches batches_;
