@@ -314,12 +314,12 @@ void Autoplay::PlanDrag(const MoveCam& aim, const GameObject& marker) {
   const float w = static_cast<float>(engine_.Config().screenWidth);
   const float h = static_cast<float>(engine_.Config().screenHeight);
   // Start where the whole drag stays on screen and clear of the top bar.
-  auto place = [](float travel, float lo, float hi) {
-    float start = (lo + hi) * 0.5f - travel * 0.5f;
+  auto place = [](float span, float lo, float hi) {
+    float start = (lo + hi) * 0.5f - span * 0.5f;
     if (start < lo) start = lo;
     if (start > hi) start = hi;
-    if (start + travel < lo) start = lo - travel;
-    if (start + travel > hi) start = hi - travel;
+    if (start + span < lo) start = lo - span;
+    if (start + span > hi) start = hi - span;
     return start;
   };
   float sx = place(travel.x, kEdge, w - kEdge);

@@ -331,9 +331,9 @@ struct ContentStore::Impl {
       if (d.scope) remap[d.scope] = scope;
       auto fresh = [&](int old) {
         if (old == 0) return scope;
-        auto [it, added] = remap.try_emplace(old, 0);
-        if (added) it->second = nextScope++;
-        return it->second;
+        auto [slot, added] = remap.try_emplace(old, 0);
+        if (added) slot->second = nextScope++;
+        return slot->second;
       };
       std::function<void(ObjectDesc&)> rescope = [&](ObjectDesc& o) {
         if (o.scope) o.scope = fresh(o.scope);

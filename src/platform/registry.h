@@ -31,6 +31,10 @@
 
 namespace rc {
 
+// g++ takes the kinds named after the value types (Color, Vec2, Vec3) for shadows of those
+// types, which a scoped enumerator cannot be.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class FieldKind {
   Int,
   Float,
@@ -47,6 +51,7 @@ enum class FieldKind {
   Sound,      // SoundRef: a sound's name
   Method,     // MethodBinding: {"object": path, "component": class, "method": name, "arg": v}
 };
+#pragma GCC diagnostic pop
 
 const char* FieldKindName(FieldKind k);
 

@@ -64,7 +64,7 @@ uint64_t RoutineClockFrame();
 /// `co_await Wait(s)`: resume once `s` seconds of game time have passed (at the earliest in the
 /// next frame, even for 0).
 struct Wait {
-  explicit Wait(float seconds) : seconds(seconds) {}
+  explicit Wait(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept {

@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, RewardedEndingTest,
                          ::testing::Values(RewardedEnding{"WatchedToTheEnd", -1, false, true, 2, 0},
                                            RewardedEnding{"ClosedEarly", 2, false, false, 1, 0},
                                            RewardedEnding{"FailedToShow", -1, true, false, 1, 25}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(AdsManagerTest, RewardedRequestWithNothingLoadedFailsAndStartsANewLoad) {
   Boot([](rc::Ads::Script& s, AdsManager&) { s.rewarded.fill = false; });

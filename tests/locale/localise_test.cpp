@@ -49,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceCase{"de-DE", "en", "en", 0, 0, "LEVEL", "No Thanks"},
                       // Portuguese claims no language ID; only the fallback picks English.
                       DeviceCase{"pt-BR", "en", "", 0, 0, "LEVEL", "No Thanks"}),
-    [](const ::testing::TestParamInfo<DeviceCase>& info) {
-      std::string n = info.param.device;
+    [](const ::testing::TestParamInfo<DeviceCase>& param) {
+      std::string n = param.param.device;
       for (char& ch : n)
         if (ch == '-') ch = '_';
       return n;

@@ -74,21 +74,21 @@ class UpgradeShopTest : public ContentFixture {
     text << anim.rdbuf();
     Write("anims/BuyButton.json", text.str());
     Write("sounds/shop.json", R"({"buy": {"recipe": "buy", "seconds": 0.2}})");
-    std::string shop = R"({"type": "UpGradeManager", "ButtonOn": [0, 0, 1, 1], "ButtonOff": [0.5, 0.5, 0.5, 1],
+    std::string shopJson = R"({"type": "UpGradeManager", "ButtonOn": [0, 0, 1, 1], "ButtonOff": [0.5, 0.5, 0.5, 1],
         "FreeColor": [1, 0.5, 0, 1])";
     const char* prefixes[] = {"Speed", "Power", "Earning"};
     const char* buttons[] = {"BuySpeedButton", "BuyPowerButton", "BuyEarningButton"};
     for (int i = 0; i < 3; ++i) {
       std::string b = std::string("Canvas/") + kUpgrades[i].button;
-      shop += std::string(R"(, ")") + buttons[i] + R"(": ")" + b + R"(")";
-      shop += std::string(R"(, ")") + prefixes[i] + R"(Level": ")" + b + R"(/Level")";
-      shop += std::string(R"(, ")") + prefixes[i] + R"(Price": ")" + b + R"(/Price")";
-      shop += std::string(R"(, ")") + prefixes[i] + R"(VideoIcon": ")" + b + R"(/Video")";
+      shopJson += std::string(R"(, ")") + buttons[i] + R"(": ")" + b + R"(")";
+      shopJson += std::string(R"(, ")") + prefixes[i] + R"(Level": ")" + b + R"(/Level")";
+      shopJson += std::string(R"(, ")") + prefixes[i] + R"(Price": ")" + b + R"(/Price")";
+      shopJson += std::string(R"(, ")") + prefixes[i] + R"(VideoIcon": ")" + b + R"(/Video")";
     }
-    shop += "}";
+    shopJson += "}";
     Write("scenes/Shop.json", R"({"objects": [
         {"name": "AdsManager", "tag": "AdsManager", "components": [{"type": "AdsManager"}]},
-        {"name": "Shop", "components": [)" + shop + R"(]},
+        {"name": "Shop", "components": [)" + shopJson + R"(]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [)" +
                                   ButtonJson("BuySpeed", "BuySpeedUpgrade", -350) + "," +
                                   ButtonJson("BuyPower", "BuyBlastUpgrade", 0) + "," +

@@ -479,8 +479,8 @@ int AnimController::FindParam(const std::string& n) const {
 }
 
 std::shared_ptr<const AnimClip> AnimController::FindClip(const std::string& n) const {
-  for (auto& [name, c] : clips)
-    if (name == n) return c;
+  for (auto& [clipName, c] : clips)
+    if (clipName == n) return c;
   return nullptr;
 }
 

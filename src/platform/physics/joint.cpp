@@ -129,11 +129,11 @@ void BallJoint::SetLimits(float swing1Degrees, float swing2Degrees, float twistD
 
 float BallJoint::SwingAngle() const {
   if (!IsConnected()) return 0;
-  const JointRec* rec_ = Rec();
-  btVector3 mine = (rec_->own->rb->getWorldTransform().getBasis() * rec_->frameOwn.getBasis()).getColumn(0);
-  btMatrix3x3 otherBasis = rec_->other
-                               ? rec_->other->rb->getWorldTransform().getBasis() * rec_->frameOther.getBasis()
-                               : rec_->frameOther.getBasis();
+  const JointRec* rec = Rec();
+  btVector3 mine = (rec->own->rb->getWorldTransform().getBasis() * rec->frameOwn.getBasis()).getColumn(0);
+  btMatrix3x3 otherBasis = rec->other
+                               ? rec->other->rb->getWorldTransform().getBasis() * rec->frameOther.getBasis()
+                               : rec->frameOther.getBasis();
   btVector3 theirs = otherBasis.getColumn(0);
   float c = std::clamp(static_cast<float>(mine.dot(theirs)), -1.0f, 1.0f);
   return std::acos(c) * kDegrees;

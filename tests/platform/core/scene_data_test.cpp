@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "/objects/0/components/0/Spawn", "not a template name"},
         BrokenCase{"absolute template name", R"({"objects": [{"template": "/etc/passwd"}]})", "/objects/0/template",
                    "not a template name"}),
-    [](const auto& info) {
-      std::string n = info.param.what;
+    [](const auto& param) {
+      std::string n = param.param.what;
       for (char& ch : n)
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;

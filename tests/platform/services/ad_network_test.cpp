@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"failed_to_show"}},
         Failure{"ScriptedShowFailure", rc::Ads::TestAdUnitId(Format::Rewarded, Platform::Android), true, true, false,
                 {"loaded", "failed_to_show"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(AdNetworkTest, ClosedEarlyGivesNoReward) {
   rc::Ads::Scripted().rewarded.closeAfterFrames = 2;
