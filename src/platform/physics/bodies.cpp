@@ -103,12 +103,8 @@ void PhysicsModule::AddBody(Rigidbody& comp) {
   MarkBodyDirty(b);
   if (!joints_.empty()) jointsDirty_ = true;  // a joint may have been waiting for this body
   // Colliders already registered below this object may have this body as their nearest now.
-  for (Collider* c : b->obj->GetComponentsInChildren<Collider>(false)) {
-    if (c->rec_ && !c->rec_->needsResolve) {
-      c->rec_->needsResolve = true;
-      pendingColliders_.push_back(c->rec_);
-    }
-  }
+  for (Collider* c : b->obj->GetComponentsInChildren<Collider>(false))
+    if (c->rec_) QueueResolve(*c->rec_);
   pending_ = true;
 }
 
@@ -126,10 +122,7 @@ void PhysicsModule::RemoveBody(Rigidbody& comp) {
     DropRemote(*c);
     c->body = nullptr;
     c->childIndex = -1;
-    if (!c->needsResolve) {
-      c->needsResolve = true;
-      pendingColliders_.push_back(c);
-    }
+    QueueResolve(*c);
   };
   for (ColliderRec* c : b->solids) orphan(c);
   for (ColliderRec* c : b->triggers) orphan(c);

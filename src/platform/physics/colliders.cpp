@@ -36,9 +36,13 @@ void PhysicsModule::ColliderShapeChanged(Collider& comp) {
   ColliderRec* c = comp.rec_;
   if (!c) return;
   c->shapeDirty = true;
-  if (!c->needsResolve) {
-    c->needsResolve = true;
-    pendingColliders_.push_back(c);
+  QueueResolve(*c);
+}
+
+void PhysicsModule::QueueResolve(ColliderRec& c) {
+  if (!c.needsResolve) {
+    c.needsResolve = true;
+    pendingColliders_.push_back(&c);
   }
   pending_ = true;
 }

@@ -91,6 +91,11 @@ class PhysicsModule : public EngineModule {
   int OwnFlags(const ColliderRec& c) const;
   void PlaceOwn(ColliderRec& c);
   btTransform ColliderWorld(const ColliderRec& c) const;
+  /// Whether the collider's object moved since the last sync and stays with its body and
+  /// scale; a collider that moved otherwise is queued to be resolved again.
+  bool MovedInPlace(ColliderRec& c);
+  /// Queues the collider to find its body and shape again at the next ApplyPending.
+  void QueueResolve(ColliderRec& c);
   void SyncBeforeStep();
   void SyncAfterStep();
   void CollectTriggerPairs();

@@ -15,6 +15,18 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
 
 }  // namespace
 
+bool PhysicsModule::MovedInPlace(ColliderRec& c) {
+  uint64_t v = c.obj->PlacementVersion();
+  if (v == c.syncedVersion) return false;
+  c.syncedVersion = v;
+  // Moved under another body or rescaled: its shape and owner are worked out again instead.
+  if (NearestBody(c.obj) != c.body || c.bakedScale != c.obj->LossyScale()) {
+    ColliderShapeChanged(*c.comp);
+    return false;
+  }
+  return true;
+}
+
 void PhysicsModule::SyncBeforeStep() {
   for (auto& s : bodies_) {
     uint64_t v = s.obj->PlacementVersion();
@@ -39,13 +51,7 @@ void PhysicsModule::SyncBeforeStep() {
   }
   for (size_t i = 0; i < remote_.size(); ++i) {
     ColliderRec* c = remote_[i];
-    uint64_t v = c->obj->PlacementVersion();
-    if (v == c->syncedVersion) continue;
-    c->syncedVersion = v;
-    if (NearestBody(c->obj) != c->body || c->bakedScale != c->obj->LossyScale()) {
-      ColliderShapeChanged(*c->comp);
-      continue;
-    }
+    if (!MovedInPlace(*c)) continue;
     BodyRec* b = c->body;
     if (!b->compound || c->childIndex < 0) continue;
     btTransform local = PlacementOf(*b->obj).inverse() * ColliderWorld(*c);
@@ -57,13 +63,7 @@ void PhysicsModule::SyncBeforeStep() {
   }
   for (size_t i = 0; i < own_.size(); ++i) {
     ColliderRec* c = own_[i];
-    uint64_t v = c->obj->PlacementVersion();
-    if (v == c->syncedVersion) continue;
-    c->syncedVersion = v;
-    if (NearestBody(c->obj) != c->body || c->bakedScale != c->obj->LossyScale()) {
-      ColliderShapeChanged(*c->comp);
-      continue;
-    }
+    if (!MovedInPlace(*c)) continue;
     if (c->obj->Layer() != c->syncedLayer) {
       c->syncedLayer = c->obj->Layer();
       world_->removeCollisionObject(c->own.get());
