@@ -3,9 +3,7 @@
 #include "level/SavedProgress.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
-#include "platform/ui/button.h"
-#include "platform/ui/image.h"
-#include "platform/ui/text.h"
+#include "platform/ui.h"
 #include "settings/UAGlobals.h"
 
 namespace rc {
