@@ -112,7 +112,8 @@ void BM_BlastQuery(benchmark::State& state) {
     int column = i / 4, level = i % 4;
     rc::GameObject* o = rc::CreateObject("Block");
     o->SetTag("BitBlocks");
-    o->SetPosition(rc::Vec3((column % side) * 1.2f - side * 0.6f, 0.5f + level * 1.02f, (column / side) * 1.2f - side * 0.6f));
+    o->SetPosition(
+        rc::Vec3((column % side) * 1.2f - side * 0.6f, 0.5f + level * 1.02f, (column / side) * 1.2f - side * 0.6f));
     o->AddComponent<rc::BoxCollider>();
     o->AddComponent<rc::Rigidbody>();
   }
@@ -130,7 +131,6 @@ void BM_BlastQuery(benchmark::State& state) {
   state.counters["colliders_found"] = static_cast<double>(hits);
 }
 BENCHMARK(BM_BlastQuery)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
-
 
 // ---------------------------------------------------------------- the street in the game
 
@@ -276,8 +276,9 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   double worst = 0;
-  std::printf("\nsections  bodies  break frames ms  raw ms/step  engine ms/step  ratio  awake after %.0f s raw/engine\n",
-              kFollowSteps * kStep);
+  std::printf(
+      "\nsections  bodies  break frames ms  raw ms/step  engine ms/step  ratio  awake after %.0f s raw/engine\n",
+      kFollowSteps * kStep);
   for (auto& [buildings, f] : g_figures) {
     double ratio = f.bestEngineStep / f.bestRawStep;
     worst = std::max(worst, ratio);

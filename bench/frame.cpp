@@ -92,7 +92,7 @@ struct Play {
   double startUp = -1;  // engine created to the end of the first main-mode frame
   double gameSeconds = 0;
   double runSeconds = 0;  // the whole headless run: start-up, the bot and every frame
-  std::string summary;  // the bot's last line
+  std::string summary;    // the bot's last line
   bool finished = false;
 };
 
@@ -197,8 +197,8 @@ int main(int argc, char** argv) {
   std::printf("%zu frames, %.1f game seconds\n", p.frames.size(), p.gameSeconds);
   std::printf("frame CPU ms: median %.3f, p99 %.3f, worst %.3f\n", Percentile(secs, 0.5) * 1e3,
               Percentile(secs, 0.99) * 1e3, Percentile(secs, 1.0) * 1e3);
-  std::printf("physics per frame ms: median %.3f, p99 %.3f; worst single step %.3f\n",
-              Percentile(physics, 0.5) * 1e3, Percentile(physics, 0.99) * 1e3, g_steps.worstStep * 1e3);
+  std::printf("physics per frame ms: median %.3f, p99 %.3f; worst single step %.3f\n", Percentile(physics, 0.5) * 1e3,
+              Percentile(physics, 0.99) * 1e3, g_steps.worstStep * 1e3);
   for (const FrameCost* f : worst)
     std::printf("  frame %llu (%s%s): %.3f ms, physics %.3f ms\n", static_cast<unsigned long long>(f->frame),
                 f->scene.c_str(), f->loaded ? ", loads a scene" : "", f->seconds * 1e3, f->physics * 1e3);

@@ -30,11 +30,11 @@
 namespace {
 
 constexpr float kStep = rc::Engine::kFixedStep;
-constexpr int kLandSteps = 50;    // one second of falling into piles
-constexpr int kThrownSteps = 100; // two seconds of flying debris
+constexpr int kLandSteps = 50;     // one second of falling into piles
+constexpr int kThrownSteps = 100;  // two seconds of flying debris
 constexpr int kStackHeight = 5;
 constexpr float kSpacing = 1.25f;
-constexpr float kBlast = 1250;    // the rocket blast's default strength
+constexpr float kBlast = 1250;  // the rocket blast's default strength
 constexpr float kUpwards = 3;
 constexpr float kMaxSleepSeconds = 30;
 constexpr int kSleepingSteps = 100;
@@ -277,10 +277,10 @@ rc::Rigidbody* BuildFigure(rc::Vec3 at, std::vector<rc::Joint*>& joints) {
     bool up, hinge;
   };
   static const Bone kBones[] = {
-      {-1, {0, 1.0f, 0}, 10, 0.30f, 0.14f, true, false},  {0, {0, 0.20f, 0}, 6, 0.26f, 0.13f, true, false},
-      {1, {0, 0.24f, 0}, 8, 0.32f, 0.15f, true, false},   {2, {0, 0.34f, 0}, 4, 0.26f, 0.11f, true, false},
-      {2, {-0.22f, 0.26f, 0}, 2, 0.30f, 0.06f, false, false}, {4, {0, -0.30f, 0}, 1, 0.28f, 0.05f, false, true},
-      {2, {0.22f, 0.26f, 0}, 2, 0.30f, 0.06f, false, false},  {6, {0, -0.30f, 0}, 1, 0.28f, 0.05f, false, true},
+      {-1, {0, 1.0f, 0}, 10, 0.30f, 0.14f, true, false},       {0, {0, 0.20f, 0}, 6, 0.26f, 0.13f, true, false},
+      {1, {0, 0.24f, 0}, 8, 0.32f, 0.15f, true, false},        {2, {0, 0.34f, 0}, 4, 0.26f, 0.11f, true, false},
+      {2, {-0.22f, 0.26f, 0}, 2, 0.30f, 0.06f, false, false},  {4, {0, -0.30f, 0}, 1, 0.28f, 0.05f, false, true},
+      {2, {0.22f, 0.26f, 0}, 2, 0.30f, 0.06f, false, false},   {6, {0, -0.30f, 0}, 1, 0.28f, 0.05f, false, true},
       {0, {-0.11f, -0.02f, 0}, 5, 0.44f, 0.08f, false, false}, {8, {0, -0.44f, 0}, 3, 0.44f, 0.07f, false, true},
       {0, {0.11f, -0.02f, 0}, 5, 0.44f, 0.08f, false, false},  {10, {0, -0.44f, 0}, 3, 0.44f, 0.07f, false, true},
   };
@@ -334,7 +334,8 @@ void BM_Ragdolls(benchmark::State& state) {
       ground->AddComponent<rc::BoxCollider>()->SetSize(rc::Vec3(400, 1, 400));
       std::vector<rc::Joint*> joints;
       std::vector<rc::Rigidbody*> pelvises;
-      for (int i = 0; i < n; ++i) pelvises.push_back(BuildFigure(rc::Vec3((i % 10) * 2.0f, 0, (i / 10) * 2.0f), joints));
+      for (int i = 0; i < n; ++i)
+        pelvises.push_back(BuildFigure(rc::Vec3((i % 10) * 2.0f, 0, (i / 10) * 2.0f), joints));
       harness.engine().Frame(kStep);
       for (rc::Rigidbody* p : pelvises) p->AddImpulse(rc::Vec3(0, 1100, 0));
       double worst = 0;
@@ -342,7 +343,8 @@ void BM_Ragdolls(benchmark::State& state) {
       constexpr int kSteps = 250;
       for (int i = 0; i < kSteps; ++i) {
         harness.engine().Frame(kStep);
-        for (rc::Joint* j : joints) worst = std::max(worst, static_cast<double>(rc::Distance(j->WorldAnchor(), j->ConnectedWorldAnchor())));
+        for (rc::Joint* j : joints)
+          worst = std::max(worst, static_cast<double>(rc::Distance(j->WorldAnchor(), j->ConnectedWorldAnchor())));
       }
       double ms = (ThreadSeconds() - t0) / kSteps * 1e3;
       best.msPerStep = std::min(best.msPerStep, ms);
@@ -368,7 +370,9 @@ int main(int argc, char** argv) {
 
   double worst = 0;
   bool any = false;
-  std::printf("\nblocks  raw ms/step  engine ms/step  ratio  raw B/body  engine B/body  awake raw/engine  height sum raw/engine\n");
+  std::printf(
+      "\nblocks  raw ms/step  engine ms/step  ratio  raw B/body  engine B/body  awake raw/engine  height sum "
+      "raw/engine\n");
   for (auto& [n, e] : g_engine) {
     auto it = g_raw.find(n);
     if (it == g_raw.end()) continue;
@@ -381,14 +385,14 @@ int main(int argc, char** argv) {
                 r.checksum, e.checksum);
   }
   if (g_engineSleep.secondsPerSleepingStep > 0 && g_rawSleep.secondsPerSleepingStep > 0) {
-    std::printf("1000 thrown blocks asleep after: raw %.2f s, engine %.2f s; a step once asleep: raw %.3f ms, "
-                "engine %.3f ms\n",
-                g_rawSleep.secondsToSleep, g_engineSleep.secondsToSleep, g_rawSleep.secondsPerSleepingStep * 1e3,
-                g_engineSleep.secondsPerSleepingStep * 1e3);
+    std::printf(
+        "1000 thrown blocks asleep after: raw %.2f s, engine %.2f s; a step once asleep: raw %.3f ms, "
+        "engine %.3f ms\n",
+        g_rawSleep.secondsToSleep, g_engineSleep.secondsToSleep, g_rawSleep.secondsPerSleepingStep * 1e3,
+        g_engineSleep.secondsPerSleepingStep * 1e3);
   }
   for (auto& [n, r] : g_ragdolls)
-    std::printf("%d kicked ragdolls of 12 bones: %.3f ms/step, worst pivot gap %.3f m\n", n, r.msPerStep,
-                r.worstGap);
+    std::printf("%d kicked ragdolls of 12 bones: %.3f ms/step, worst pivot gap %.3f m\n", n, r.msPerStep, r.worstGap);
   if (any) std::printf("physics overhead vs raw Bullet: %.2f\n", worst);
   else std::printf("physics overhead vs raw Bullet: n/a\n");
   return 0;

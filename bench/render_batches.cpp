@@ -37,8 +37,7 @@ void BuildBatches(benchmark::State& state) {
   for (int i = 0; i < blocks; ++i) {
     rc::GameObject* o = h.engine().CreateObject("Block");
     // A grid 50 blocks wide, stacked 10 high: a broken street seen from the game's camera.
-    o->SetPosition(
-        {static_cast<float>(i % 50) - 25, static_cast<float>(i / 50 % 10), static_cast<float>(i / 500) * 2});
+    o->SetPosition({static_cast<float>(i % 50) - 25, static_cast<float>(i / 50 % 10), static_cast<float>(i / 500) * 2});
     o->SetEulerAngles({static_cast<float>(i % 7) * 13, static_cast<float>(i % 11) * 29, 0});
     auto* r = o->AddComponent<rc::MeshRenderer>();
     r->SetMaterial(glassEvery > 0 && i % glassEvery == 0 ? glass : paints[i % paints.size()]);

@@ -133,7 +133,8 @@ rc::Ads::AdRequest AdsManager::BuildRequest() const {
 }
 
 void AdsManager::RequestBanner() {
-  bannerView = std::make_shared<rc::Ads::BannerView>(AndroidBannerAdID, rc::Ads::kBannerSize, rc::Ads::AdPosition::Bottom);
+  bannerView = std::make_shared<rc::Ads::BannerView>(AndroidBannerAdID, rc::Ads::kBannerSize,
+                                                     rc::Ads::AdPosition::Bottom);
   bannerView->LoadAd(BuildRequest());
 }
 

@@ -6,16 +6,13 @@ namespace rc {
 
 RC_COMPONENT(FinalAimChecker)
 
-void FinalAimChecker::Describe(ClassBuilder<FinalAimChecker>& c) {
-  c.Field("RayBall", &FinalAimChecker::RayBall);
-}
+void FinalAimChecker::Describe(ClassBuilder<FinalAimChecker>& c) { c.Field("RayBall", &FinalAimChecker::RayBall); }
 
 void FinalAimChecker::Update() {
   GameObject* ball = RayBall.Get();
   if (!ball) return;
   RaycastHit hit;
-  if (Physics::Raycast(Owner().Position(), Owner().Forward(), Physics::Infinity, &hit,
-                       Physics::DefaultRaycastLayers))
+  if (Physics::Raycast(Owner().Position(), Owner().Forward(), Physics::Infinity, &hit, Physics::DefaultRaycastLayers))
     ball->SetPosition(hit.point);
 }
 

@@ -24,19 +24,19 @@ namespace rc::app {
 
 namespace {
 
-constexpr double kGiveUpSeconds = 240;  // a level the bot cannot finish in this much game time
-constexpr int kAimSteps = 4;            // corrections per drag before firing anyway
-constexpr int kDragFrames = 6;          // frames a drag takes from press to its planned end
-constexpr float kEdge = 24;             // keep the finger this far inside the screen
-constexpr double kSettleSeconds = 0.8;  // let blasts, ragdolls and rubble play out between shots
-constexpr double kFrameSeconds = 1.0 / 60;  // the headless runner's fixed frame
-constexpr uint64_t kLoadFrames = 10;        // frames given to level loading before the tap to play
-constexpr uint64_t kTapFrames = 2;          // how long the tap to play holds the finger down
-constexpr uint64_t kTapRetryFrames = 120;   // a tap that started nothing is tried again after this
-constexpr uint64_t kLaunchFrames = 2;       // after a release, the launcher has fired by now or not at all
-constexpr float kOnTarget = 0.25f;          // world units between marker and target that need no nudge
+constexpr double kGiveUpSeconds = 240;        // a level the bot cannot finish in this much game time
+constexpr int kAimSteps = 4;                  // corrections per drag before firing anyway
+constexpr int kDragFrames = 6;                // frames a drag takes from press to its planned end
+constexpr float kEdge = 24;                   // keep the finger this far inside the screen
+constexpr double kSettleSeconds = 0.8;        // let blasts, ragdolls and rubble play out between shots
+constexpr double kFrameSeconds = 1.0 / 60;    // the headless runner's fixed frame
+constexpr uint64_t kLoadFrames = 10;          // frames given to level loading before the tap to play
+constexpr uint64_t kTapFrames = 2;            // how long the tap to play holds the finger down
+constexpr uint64_t kTapRetryFrames = 120;     // a tap that started nothing is tried again after this
+constexpr uint64_t kLaunchFrames = 2;         // after a release, the launcher has fired by now or not at all
+constexpr float kOnTarget = 0.25f;            // world units between marker and target that need no nudge
 constexpr uint64_t kOfferGiveUpFrames = 600;  // an offer whose video never came is left alone after this
-constexpr float kRocketSpeed = 70;          // a rocket's own speed before any upgrade is published
+constexpr float kRocketSpeed = 70;            // a rocket's own speed before any upgrade is published
 
 // The offers the bot takes, in the order it looks at them: the name on its per-level line and
 // the field of the power-up controller that holds the button.
@@ -50,7 +50,7 @@ const OfferButton kOffers[] = {
     {"Cluster", &ProgressionManager::ClusterButton},
     {"AddFive", &ProgressionManager::AddFiveButton},
 };
-constexpr double kPaySeconds = 2.6;     // a cleared wave's coins and rockets are paid by then
+constexpr double kPaySeconds = 2.6;         // a cleared wave's coins and rockets are paid by then
 constexpr float kRocketLeadSeconds = 0.9f;  // drag, launch and flight, roughly
 
 // Any object, in any state: the component is kept and its state checked on each use.
@@ -78,8 +78,7 @@ bool Active(const Ref<GameObject>& o) { return o && o.Get()->ActiveInHierarchy()
 
 }  // namespace
 
-Autoplay::Autoplay(Engine& engine, int levels, std::ostream& out)
-    : engine_(engine), out_(out), levelsToPlay_(levels) {
+Autoplay::Autoplay(Engine& engine, int levels, std::ostream& out) : engine_(engine), out_(out), levelsToPlay_(levels) {
   // RUBBLE_AUTOPLAY_TRACE=1 shows the bot's phases on standard error, for tuning levels.
   const char* trace = std::getenv("RUBBLE_AUTOPLAY_TRACE");
   trace_ = trace && *trace && *trace != '0';
@@ -119,8 +118,8 @@ void Autoplay::EndLevel(const std::string& result) {
   (result == "won" ? won_ : lost_)++;
   ++played_;
   // Scripts read this line by its leading fields: new facts go after the coins, never before.
-  out_ << "level " << level_ << " (world " << world_ << ", stage " << stage_ << "): " << result << ", "
-       << rocketsFired_ << " rockets fired, " << CountActiveWithTag("Criminal") << " criminals left, "
+  out_ << "level " << level_ << " (world " << world_ << ", stage " << stage_ << "): " << result << ", " << rocketsFired_
+       << " rockets fired, " << CountActiveWithTag("Criminal") << " criminals left, "
        << static_cast<long>(std::lround(Prefs::GetFloat(Keys::Coins))) << " coins, " << criminalsAtStart_
        << " criminals at the start";
   for (size_t i = 0; i < powerUps_.size(); ++i) out_ << (i ? ", " : ", power-ups: ") << powerUps_[i];
@@ -404,8 +403,8 @@ void Autoplay::Aim(MoveCam* aim, uint64_t inPhase) {
   Vec3 err = target_ - now;
   float miss = std::sqrt(err.x * err.x + err.z * err.z);
   if (trace_)
-    std::cerr << "autoplay: aim miss " << miss << " marker " << now.x << "," << now.z << " target " << target_.x
-              << "," << target_.z << "\n";
+    std::cerr << "autoplay: aim miss " << miss << " marker " << now.x << "," << now.z << " target " << target_.x << ","
+              << target_.z << "\n";
   if (miss < kOnTarget || aimSteps_ >= kAimSteps) {
     Release();
     rocketsBeforeShot_ = GameManager::RocketsLeft;

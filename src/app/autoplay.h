@@ -95,14 +95,14 @@ class Autoplay {
   std::vector<std::string> powerUps_;  // offers whose reward was granted, for the level's line
   std::string taking_;                 // the offer being taken, empty when none
   uint64_t takeFrame_ = 0;
-  bool asked_ = false;                 // its tap asked for a video
+  bool asked_ = false;  // its tap asked for a video
   // Survival: one run, played wave after wave until `levelsToPlay_` waves are cleared.
   bool survival_ = false;
   int wavesCleared_ = 0;
-  bool sawCompleted_ = false;    // the wave controller's WaveCompleted as of the last frame
-  bool waveClearing_ = false;    // a clear has been noticed and its line is not written yet
+  bool sawCompleted_ = false;  // the wave controller's WaveCompleted as of the last frame
+  bool waveClearing_ = false;  // a clear has been noticed and its line is not written yet
   double clearedAt_ = 0;
-  bool lossReported_ = false;    // the run's current stop has had its line
+  bool lossReported_ = false;  // the run's current stop has had its line
   bool replayPressed_ = false;
 
   // One drag: the pointer moves until the aim marker is over the target.

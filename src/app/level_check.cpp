@@ -217,8 +217,9 @@ class Checker {
       auto it = contents.find(name);
       if (it == contents.end()) continue;
       const Contents& c = it->second;
-      const int rockets =
-          stage == kBonusStage ? kBonusRockets : GameManager::AdditionalRockets + static_cast<int>(c.criminals.size()) / 4;
+      const int rockets = stage == kBonusStage
+                              ? kBonusRockets
+                              : GameManager::AdditionalRockets + static_cast<int>(c.criminals.size()) / 4;
       lines.push_back("world " + std::to_string(world) + ", stage " + std::to_string(stage) + " (" + name + "): " +
                       std::to_string(c.criminals.size()) + " criminals, " + std::to_string(rockets) + " rockets, " +
                       std::to_string(c.sectionCount) + " sections, " + std::to_string(c.bodies) + " bodies");
@@ -279,8 +280,8 @@ class Checker {
       }
       const std::string map = NameAt(maps, static_cast<size_t>(w));
       if (map.empty() || !named.count(map))
-        Add(sceneFile, spawnPath + "/WorldMaps/" + std::to_string(w), "world " + std::to_string(w) + " has no map" +
-                                                                       (map.empty() ? "" : " (no object \"" + map + "\")"));
+        Add(sceneFile, spawnPath + "/WorldMaps/" + std::to_string(w),
+            "world " + std::to_string(w) + " has no map" + (map.empty() ? "" : " (no object \"" + map + "\")"));
       const std::string flag = NameAt(flags, static_cast<size_t>(w));
       if (flag.empty() || !named.count(flag))
         Add(sceneFile, spawnPath + "/NextWorldSprites/" + std::to_string(w),
@@ -300,8 +301,8 @@ class Checker {
       if (crim.at.y < -kGroundSlack) Add(file, crim.path, "criminal under the ground (y " + Num(crim.at.y) + ")");
       for (auto& b : c.sections)
         if (Inside(b, crim.at)) {
-          Add(file, crim.path, "criminal inside a building at (" + Num(crim.at.x) + ", " + Num(crim.at.y) + ", " +
-                                   Num(crim.at.z) + ")");
+          Add(file, crim.path,
+              "criminal inside a building at (" + Num(crim.at.x) + ", " + Num(crim.at.y) + ", " + Num(crim.at.z) + ")");
           break;
         }
       if (!aim.known || aim.Contains(crim.at)) continue;
@@ -311,13 +312,14 @@ class Checker {
         outOfReach = true;
         continue;
       }
-      Add(file, crim.path, "criminal outside the aim area at (" + Num(crim.at.x) + ", " + Num(crim.at.z) +
-                               "); the aim reaches x " + Num(aim.minX) + " to " + Num(aim.maxX) + ", z " +
-                               Num(aim.minZ) + " to " + Num(aim.maxZ));
+      Add(file, crim.path,
+          "criminal outside the aim area at (" + Num(crim.at.x) + ", " + Num(crim.at.z) + "); the aim reaches x " +
+              Num(aim.minX) + " to " + Num(aim.maxX) + ", z " + Num(aim.minZ) + " to " + Num(aim.maxZ));
     }
     if (stage == kBonusStage) {
       if (!c.cars) Add(file, "", "bonus stage without cars (no SpawnCars on a road)");
-      if (aim.known && !outOfReach) Add(file, "", "bonus stage without a criminal out of reach: it would end when the last one falls");
+      if (aim.known && !outOfReach)
+        Add(file, "", "bonus stage without a criminal out of reach: it would end when the last one falls");
     } else if (c.criminals.empty()) {
       Add(file, "", "no criminal: the level would be won on its first frame");
     }

@@ -139,12 +139,9 @@ int RunHeadless(const Options& o) {
   const uint64_t lastFrame = script.LastFrame() + 60;
   // Game time stands still while the time scale is 0; a frame budget keeps a run that never
   // unpauses from hanging.
-  const uint64_t frameBudget =
-      byInput ? lastFrame + 600 : static_cast<uint64_t>((seconds + 1) * 60 * 20);
+  const uint64_t frameBudget = byInput ? lastFrame + 600 : static_cast<uint64_t>((seconds + 1) * 60 * 20);
   while (!engine.QuitRequested() && engine.FrameCount() < frameBudget) {
-    if (byInput ? (engine.FrameCount() > lastFrame && script.Finished())
-                : engine.Now() + 1e-9 >= seconds)
-      break;
+    if (byInput ? (engine.FrameCount() > lastFrame && script.Finished()) : engine.Now() + 1e-9 >= seconds) break;
     // A window's recording carries its frame times, so the replay advances as the window did.
     const float frameSeconds = hasScript ? script.FrameSeconds(engine.FrameCount(), kFrameSeconds) : kFrameSeconds;
     if (hasScript) script.Apply(engine);

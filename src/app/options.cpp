@@ -61,8 +61,7 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
     else if (a == "--check-levels") o->checkLevels = true;
     else if (a == "--content-dir") {
       if (!need(i, a, &o->contentDir)) return false;
-    }
-    else if (a == "--data-dir") {
+    } else if (a == "--data-dir") {
       if (!need(i, a, &o->dataDir)) return false;
     } else if (a == "--scene") {
       if (!need(i, a, &o->scene)) return false;

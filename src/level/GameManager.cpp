@@ -235,10 +235,10 @@ Routine GameManager::MissionComplete() {
   if (stage == 7) {
     Show(CoinCount, false);
     Show(ProgressionPanel, false);
-    static const std::string* const kUnlockTexts[] = {
-        &Localise::ParisUnlocked,       &Localise::JapanUnlocked,  &Localise::NewYorkUnlocked,
-        &Localise::LondonUnlocked,      &Localise::EgyptUnlocked,  &Localise::SwitzerlandUnlocked,
-        &Localise::AirportUnlocked,     &Localise::SuburbsUnlocked};
+    static const std::string* const kUnlockTexts[] = {&Localise::ParisUnlocked,   &Localise::JapanUnlocked,
+                                                      &Localise::NewYorkUnlocked, &Localise::LondonUnlocked,
+                                                      &Localise::EgyptUnlocked,   &Localise::SwitzerlandUnlocked,
+                                                      &Localise::AirportUnlocked, &Localise::SuburbsUnlocked};
     if (world >= 1 && world <= 8) {
       Show(UnlockedNewWorld, true);
       SetLabel(UnlockWorldText, *kUnlockTexts[world - 1]);

@@ -32,8 +32,10 @@ class LevelReader {
     for (auto& [k, v] : doc.items()) {
       bool known = k == "comment";
       for (const char* s : kSections) known = known || k == s;
-      if (!known) Fail("/" + k, "unknown level field \"" + k + "\" (expected one of buildings, criminals, cars, "
-                                "landmarks, props, objects, comment)");
+      if (!known)
+        Fail("/" + k, "unknown level field \"" + k +
+                          "\" (expected one of buildings, criminals, cars, "
+                          "landmarks, props, objects, comment)");
     }
     json children = json::array();
     auto each = [&](const char* section, auto&& fn) {
@@ -59,7 +61,9 @@ class LevelReader {
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& path, const std::string& what) const { throw ContentError(file_, path, what); }
+  [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
+    throw ContentError(file_, path, what);
+  }
 
   void OnlyFields(const json& e, const std::string& path, std::initializer_list<const char*> allowed) const {
     for (auto& [k, v] : e.items()) {
@@ -125,16 +129,21 @@ class LevelReader {
       const json& name = (*floors)[f];
       if (!name.is_string()) Fail(p, "expected a template name");
       if (!store_.HasTemplate(name.get<std::string>())) Fail(p, "unknown template \"" + name.get<std::string>() + "\"");
-      children.push_back({{"template", name}, {"name", "Floor" + std::to_string(f)}, {"sourcePath", p},
+      children.push_back({{"template", name},
+                          {"name", "Floor" + std::to_string(f)},
+                          {"sourcePath", p},
                           {"position", {0, height * static_cast<float>(f), 0}}});
     }
     if (e.contains("annex"))
-      children.push_back({{"template", TemplateName(e, path, "annex")}, {"name", "Annex"}, {"sourcePath", path + "/annex"},
+      children.push_back({{"template", TemplateName(e, path, "annex")},
+                          {"name", "Annex"},
+                          {"sourcePath", path + "/annex"},
                           {"position", {kAnnexOffsetX, 0, 0}}});
     const json at = Place(e, path, true);
     roofs_.push_back(at);
     roofs_.back()[1] = at[1].get<double>() + height * static_cast<double>(floors->size());
-    json out = {{"name", NameOf(e, path, "Building" + std::to_string(roofs_.size() - 1))}, {"sourcePath", path},
+    json out = {{"name", NameOf(e, path, "Building" + std::to_string(roofs_.size() - 1))},
+                {"sourcePath", path},
                 {"position", at}};
     if (e.contains("facing")) out["rotation"] = {0, Number(e, path, "facing", 0), 0};
     out["children"] = children;
@@ -174,9 +183,12 @@ class LevelReader {
     OnlyFields(e, path, {"template", "at", "facing", "name"});
     const std::string t = TemplateName(e, path, "template");
     int& n = counts_[section];
-    const std::string fallback = std::string_view(section) == "props" ? t + std::to_string(n) : t + (n ? std::to_string(n) : "");
+    const std::string fallback = std::string_view(section) == "props" ? t + std::to_string(n)
+                                                                      : t + (n ? std::to_string(n) : "");
     ++n;
-    json out = {{"template", t}, {"name", NameOf(e, path, fallback)}, {"sourcePath", path},
+    json out = {{"template", t},
+                {"name", NameOf(e, path, fallback)},
+                {"sourcePath", path},
                 {"position", Place(e, path, true)}};
     if (e.contains("facing") || std::string_view(section) == "props")
       out["rotation"] = {0, Number(e, path, "facing", 0), 0};
@@ -207,6 +219,8 @@ struct RegisterLevels {
 
 }  // namespace
 
-json ReadLevelFile(const json& doc, const std::string& file, ContentStore& store) { return ReadLevel(doc, file, store); }
+json ReadLevelFile(const json& doc, const std::string& file, ContentStore& store) {
+  return ReadLevel(doc, file, store);
+}
 
 }  // namespace rc

@@ -28,10 +28,10 @@ inline constexpr std::string_view SpeedLevel = "SpeedLevel";
 inline constexpr std::string_view PowerLevel = "PowerLevel";
 inline constexpr std::string_view SpeedPrice = "SpeedPrice";
 inline constexpr std::string_view PowerPrice = "PowerPrice";
-inline constexpr std::string_view EanrningPrice = "EanrningPrice";  // the stored spelling
-inline constexpr std::string_view SpeedRVCount = "SpeedRVCount";     // int
-inline constexpr std::string_view PowerRVCount = "PowerRVCount";     // int
-inline constexpr std::string_view EarningRVCount = "EarningRVCount"; // int
+inline constexpr std::string_view EanrningPrice = "EanrningPrice";    // the stored spelling
+inline constexpr std::string_view SpeedRVCount = "SpeedRVCount";      // int
+inline constexpr std::string_view PowerRVCount = "PowerRVCount";      // int
+inline constexpr std::string_view EarningRVCount = "EarningRVCount";  // int
 // Player settings (int; 0 on, 1 off)
 inline constexpr std::string_view Haptic = "Haptic";
 inline constexpr std::string_view CamShake = "CamShake";

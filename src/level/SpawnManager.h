@@ -25,8 +25,8 @@ class SpawnManager : public Component {
   /// The map of each world, shown by world number; element 0 is unused.
   std::vector<Ref<GameObject>> WorldMaps;
   /// Level templates of each world by stage; element 0 is unused.
-  std::vector<TemplateRef> World1Levels, World2Levels, World3Levels, World4Levels, World5Levels,
-      World6Levels, World7Levels, World8Levels;
+  std::vector<TemplateRef> World1Levels, World2Levels, World3Levels, World4Levels, World5Levels, World6Levels,
+      World7Levels, World8Levels;
   Ref<GameObject> SkyClinder;
   /// The collapse mode of the capture menu: nothing is spawned and the level gets 5 rockets.
   bool isCollapseMode = false;

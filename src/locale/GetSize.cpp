@@ -19,10 +19,8 @@ int32_t GetSize::SizeFor(const std::string& language, const std::string& languag
   bool chinese = languageID == "zh_Hans" || languageID == "zh_Hant";
   int32_t size;
   // Latin and Cyrillic translations are the long ones; an unset language counts with them.
-  if (!PlayButton)
-    size = (language != "en" && language != "ko" && language != "ja" && !chinese) ? SmallSize : Regular;
-  else
-    size = languageID == "zh_Hans" ? SmallSize : Regular;
+  if (!PlayButton) size = (language != "en" && language != "ko" && language != "ja" && !chinese) ? SmallSize : Regular;
+  else size = languageID == "zh_Hans" ? SmallSize : Regular;
   // The panel flags override the base rule, the final score last.
   if (TryAgain) size = chinese ? SmallSize : language == "ja" ? SmallSize2 : Regular;
   if (FinalScore) size = (language == "fr" || language == "ja") ? SmallSize : language == "ru" ? SmallSize2 : Regular;

@@ -40,8 +40,8 @@ void GetTextLocal::Checktexts() {
   }
   if (reported_) return;
   reported_ = true;
-  rc::Engine::Current().ReportError(
-      "GetTextLocal on \"" + Owner().Name() + "\": " +
-      (label ? "WhichMessage " + std::to_string(static_cast<int>(WhichMessage)) + " is not a text of the table (0 to 27)"
-             : std::string("the object has no Text to show the message in")));
+  rc::Engine::Current().ReportError("GetTextLocal on \"" + Owner().Name() + "\": " +
+                                    (label ? "WhichMessage " + std::to_string(static_cast<int>(WhichMessage)) +
+                                                 " is not a text of the table (0 to 27)"
+                                           : std::string("the object has no Text to show the message in")));
 }

@@ -97,8 +97,7 @@ class Localise : public rc::Component {
   void ChooseFromDevice();
   // Fills the table with one language and, in a real level, shows that language's artwork.
   void Apply(State language, int titleEntry);
-  void Swap(const rc::Ref<rc::Image>& image, const std::vector<rc::SpriteRef>& list, int entry,
-            const char* listName);
+  void Swap(const rc::Ref<rc::Image>& image, const std::vector<rc::SpriteRef>& list, int entry, const char* listName);
 };
 
 // Scene data names a language by its State value.

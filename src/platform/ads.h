@@ -191,7 +191,9 @@ struct Script {
   /// window always has them.
   bool panels = false;
   FormatScript banner, interstitial, rewarded;
-  FormatScript& For(Format f) { return f == Format::Banner ? banner : f == Format::Interstitial ? interstitial : rewarded; }
+  FormatScript& For(Format f) {
+    return f == Format::Banner ? banner : f == Format::Interstitial ? interstitial : rewarded;
+  }
 };
 
 /// The running service's behaviour; changes apply to loads and shows made afterwards.

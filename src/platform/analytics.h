@@ -16,10 +16,22 @@ enum class LogLevel { Error, Warning, Info, Debug, Verbose };
 /// How the event service starts; everything is off until switched on.
 class StartConfig {
  public:
-  StartConfig& SetCrashReporting(bool on) { crashReporting_ = on; return *this; }
-  StartConfig& SetLogging(bool on) { logging_ = on; return *this; }
-  StartConfig& SetLogLevel(LogLevel level) { logLevel_ = level; return *this; }
-  StartConfig& SetMessaging(bool on) { messaging_ = on; return *this; }
+  StartConfig& SetCrashReporting(bool on) {
+    crashReporting_ = on;
+    return *this;
+  }
+  StartConfig& SetLogging(bool on) {
+    logging_ = on;
+    return *this;
+  }
+  StartConfig& SetLogLevel(LogLevel level) {
+    logLevel_ = level;
+    return *this;
+  }
+  StartConfig& SetMessaging(bool on) {
+    messaging_ = on;
+    return *this;
+  }
   bool CrashReporting() const { return crashReporting_; }
   bool Logging() const { return logging_; }
   LogLevel Level() const { return logLevel_; }

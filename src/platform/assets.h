@@ -41,12 +41,12 @@ using MaterialRef = std::shared_ptr<Material>;
 /// description (shape, colours, text art) or loaded from a PNG made by the tools.
 struct Sprite {
   std::string name;
-  std::string kind;                 // "rect", "circle", "rounded", "text", "png", ...
-  std::string file;                 // for "png": path below content/
-  std::string text;                 // for "text": the lettering
+  std::string kind;  // "rect", "circle", "rounded", "text", "png", ...
+  std::string file;  // for "png": path below content/
+  std::string text;  // for "text": the lettering
   Color color{1, 1, 1, 1};
   Color outline{0, 0, 0, 0};
-  float width = 64, height = 64;    // native size in reference pixels
+  float width = 64, height = 64;  // native size in reference pixels
   std::map<std::string, float> params;
 };
 using SpriteRef = std::shared_ptr<const Sprite>;
@@ -54,7 +54,7 @@ using SpriteRef = std::shared_ptr<const Sprite>;
 /// A sound clip, synthesised by our own code from a recipe.
 struct Sound {
   std::string name;
-  std::string recipe;               // "launch", "explosion", "coin", "button", "buy", "select"
+  std::string recipe;  // "launch", "explosion", "coin", "button", "buy", "select"
   float volume = 1;
   float pitch = 1;
   float seconds = 0.3f;

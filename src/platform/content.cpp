@@ -153,8 +153,9 @@ Color ReadColor(const json& j, const std::string& file, const std::string& path)
     std::string s = j.get<std::string>();
     auto hex = [&](size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
     bool okLen = s.size() == 7 || s.size() == 9;
-    bool okChars = okLen && s[0] == '#' &&
-                   std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    bool okChars = okLen && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char c) {
+                     return std::isxdigit(static_cast<unsigned char>(c));
+                   });
     if (!okChars) throw ContentError(file, path, "expected a colour \"#rrggbb[aa]\", found " + TypeName(j));
     return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
   }
@@ -424,7 +425,9 @@ struct ContentStore::Impl {
 
   void CheckValue(const FieldInfo& f, const json& v, const std::string& file, const std::string& path) {
     if (f.isList) {
-      if (!v.is_array()) throw ContentError(file, path, "expected a list of " + std::string(FieldKindName(f.kind)) + ", found " + TypeName(v));
+      if (!v.is_array())
+        throw ContentError(file, path,
+                           "expected a list of " + std::string(FieldKindName(f.kind)) + ", found " + TypeName(v));
       for (size_t i = 0; i < v.size(); ++i) CheckScalar(f, v[i], file, path + "/" + std::to_string(i));
     } else {
       CheckScalar(f, v, file, path);
@@ -524,7 +527,8 @@ struct ContentStore::Impl {
           if (f.kind != FieldKind::Object && f.kind != FieldKind::Component && f.kind != FieldKind::Method) continue;
           std::vector<std::pair<const json*, std::string>> items;
           if (f.isList) {
-            for (size_t i = 0; i < v.value->size(); ++i) items.push_back({&(*v.value)[i], v.jsonPath + "/" + std::to_string(i)});
+            for (size_t i = 0; i < v.value->size(); ++i)
+              items.push_back({&(*v.value)[i], v.jsonPath + "/" + std::to_string(i)});
           } else {
             items.push_back({v.value.get(), v.jsonPath});
           }
@@ -544,13 +548,16 @@ struct ContentStore::Impl {
             }
             const ObjectDesc* target = resolve(v.scope, path);
             if (!target)
-              throw ContentError(file, p, "no object at path \"" + path + "\" in this " + (templateFile || v.scope ? "template" : "scene"));
+              throw ContentError(file, p,
+                                 "no object at path \"" + path + "\" in this " +
+                                     (templateFile || v.scope ? "template" : "scene"));
             if (f.kind == FieldKind::Component) {
               bool ok = false;
               for (auto& tc : target->components)
                 if (f.accepts(tc.cls->Prototype())) ok = true;
               if (!ok)
-                throw ContentError(file, p, "object \"" + path + "\" has no component that field " + f.name + " can refer to");
+                throw ContentError(file, p,
+                                   "object \"" + path + "\" has no component that field " + f.name + " can refer to");
             }
             if (f.kind == FieldKind::Method) CheckMethod(*target, *val, file, p);
           }
@@ -568,8 +575,9 @@ struct ContentStore::Impl {
       if (!comp.empty() && c.cls->name != comp) continue;
       if (c.cls->FindMethod(method)) return;
     }
-    throw ContentError(file, path, "object \"" + target.name + "\" has no " + (comp.empty() ? "component" : comp) +
-                                       " with a method \"" + method + "\"");
+    throw ContentError(file, path,
+                       "object \"" + target.name + "\" has no " + (comp.empty() ? "component" : comp) +
+                           " with a method \"" + method + "\"");
   }
 
   static const ObjectDesc* FindDesc(const ObjectDesc& base, const std::string& path) {
@@ -645,9 +653,7 @@ struct ContentStore::Impl {
         break;
       case FieldKind::Object:
       case FieldKind::Component:
-      case FieldKind::Method:
-        refs.push_back({comp, &f, addr, &v, scope});
-        break;
+      case FieldKind::Method: refs.push_back({comp, &f, addr, &v, scope}); break;
     }
   }
 
@@ -713,7 +719,9 @@ struct ContentStore::Impl {
         b->hasArg = v.contains("arg") && !v["arg"].is_null();
         if (b->hasArg) {
           const json& a = v["arg"];
-          b->argText = a.is_string() ? a.get<std::string>() : a.is_boolean() ? (a.get<bool>() ? "true" : "false") : a.dump();
+          b->argText = a.is_string()    ? a.get<std::string>()
+                       : a.is_boolean() ? (a.get<bool>() ? "true" : "false")
+                                        : a.dump();
         }
         continue;
       }
@@ -753,7 +761,8 @@ std::vector<std::string> ContentStore::SceneList() {
     auto& v = doc["scenes"][i];
     if (!v.is_string()) throw ContentError(file, "/scenes/" + std::to_string(i), "expected a scene name");
     if (!IsContentFileName(v.get<std::string>()))
-      throw ContentError(file, "/scenes/" + std::to_string(i), "\"" + v.get<std::string>() + "\" is not a scene name inside scenes/");
+      throw ContentError(file, "/scenes/" + std::to_string(i),
+                         "\"" + v.get<std::string>() + "\" is not a scene name inside scenes/");
     out.push_back(v.get<std::string>());
   }
   return out;

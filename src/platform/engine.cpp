@@ -403,8 +403,7 @@ void Engine::AddRoot(std::shared_ptr<GameObject> o) {
 
 void Engine::RemoveRoot(GameObject* o) {
   ++structureStamp_;
-  roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [o](auto& r) { return r.get() == o; }),
-               roots_.end());
+  roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [o](auto& r) { return r.get() == o; }), roots_.end());
 }
 
 void Engine::Adopt(std::shared_ptr<GameObject> root, GameObject* parent, bool wake) {
@@ -464,8 +463,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
   return raw;
 }
 
-GameObject* Engine::Instantiate(const Template& t, GameObject* parent, const Vec3* position,
-                                const Quat* rotation) {
+GameObject* Engine::Instantiate(const Template& t, GameObject* parent, const Vec3* position, const Quat* rotation) {
   std::shared_ptr<GameObject> o;
   try {
     o = content_->Build(t.Root(), t.File());
@@ -508,8 +506,7 @@ void Engine::OnTagChanged(GameObject& o, const std::string& oldTag) {
   old.erase(std::remove(old.begin(), old.end(), &o), old.end());
   auto& now = tagIndex_[o.tag_];
   // Keep creation order so that "the first with this tag" does not depend on retagging.
-  auto pos = std::lower_bound(now.begin(), now.end(), &o,
-                              [](GameObject* a, GameObject* b) { return a->id_ < b->id_; });
+  auto pos = std::lower_bound(now.begin(), now.end(), &o, [](GameObject* a, GameObject* b) { return a->id_ < b->id_; });
   now.insert(pos, &o);
 }
 
@@ -587,8 +584,7 @@ void Engine::Flush() {
       // A parent removed in the same flush takes this one with it.
       bool ancestorGoing = false;
       for (GameObject* p = o->parent_; p; p = p->parent_)
-        if (p->live_ && p->removalPending_ &&
-            std::find(objs.begin(), objs.end(), p) != objs.end())
+        if (p->live_ && p->removalPending_ && std::find(objs.begin(), objs.end(), p) != objs.end())
           ancestorGoing = true;
       if (ancestorGoing) continue;
       Teardown(*o);

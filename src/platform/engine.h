@@ -301,10 +301,10 @@ class Engine {
 }  // namespace rc
 
 /// Registers a platform module class (default-constructible, derived from EngineModule).
-#define RC_ENGINE_MODULE(T)                                                                   \
-  static const bool RC_CONCAT_MODULE(rc_module_registered_, __LINE__) = [] {                  \
+#define RC_ENGINE_MODULE(T)                                                                      \
+  static const bool RC_CONCAT_MODULE(rc_module_registered_, __LINE__) = [] {                     \
     ::rc::RegisterEngineModule(#T, [] { return std::unique_ptr<::rc::EngineModule>(new T()); }); \
-    return true;                                                                              \
+    return true;                                                                                 \
   }();
 #define RC_CONCAT_MODULE_IMPL(a, b) a##b
 #define RC_CONCAT_MODULE(a, b) RC_CONCAT_MODULE_IMPL(a, b)

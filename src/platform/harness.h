@@ -70,7 +70,10 @@ class Harness {
   bool ClickButton(const std::string& name);
   void SetTouches(int extraTouches) { engine_->Feed().extraTouches = extraTouches; }
   void Key(const std::string& name, bool held) { engine_->SetKeyHeld(name, held); }
-  void SetScript(InputScript script) { script_ = std::move(script); hasScript_ = true; }
+  void SetScript(InputScript script) {
+    script_ = std::move(script);
+    hasScript_ = true;
+  }
 
   GameObject* Find(const std::string& name) const { return engine_->FindByName(name, true); }
   template <class T>

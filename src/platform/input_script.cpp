@@ -75,7 +75,7 @@ bool InputScript::Read(std::istream& in, const std::string& source, std::string*
     if (words.size() >= 2 && (words[1] == "down" || words[1] == "move" || words[1] == "up")) {
       if (words.size() != 4 || !number(words[2], &e.pos.x) || !number(words[3], &e.pos.y))
         return fail("expected \"F " + words[1] + " X Y\"");
-      e.kind = words[1] == "down" ? InputEvent::Kind::Down
+      e.kind = words[1] == "down"   ? InputEvent::Kind::Down
                : words[1] == "move" ? InputEvent::Kind::Move
                                     : InputEvent::Kind::Up;
     } else if (words.size() >= 2 && words[1] == "key") {
@@ -138,9 +138,7 @@ void InputScript::Apply(Engine& engine) {
         feed.pointerHeld = true;
         pressedThisFrame = true;
         break;
-      case InputEvent::Kind::Move:
-        feed.pointer = e.pos;
-        break;
+      case InputEvent::Kind::Move: feed.pointer = e.pos; break;
       case InputEvent::Kind::Up:
         if (pressedThisFrame) return;  // keep the press visible for one frame
         feed.pointer = e.pos;

@@ -7,13 +7,9 @@ namespace rc {
 
 Quat Identity() { return Quat(1, 0, 0, 0); }
 
-Quat AngleAxis(float degrees, Vec3 axis) {
-  return glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-}
+Quat AngleAxis(float degrees, Vec3 axis) { return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)); }
 
-Quat FromEuler(Vec3 d) {
-  return AngleAxis(d.y, Dir::up) * AngleAxis(d.x, Dir::right) * AngleAxis(d.z, Dir::forward);
-}
+Quat FromEuler(Vec3 d) { return AngleAxis(d.y, Dir::up) * AngleAxis(d.x, Dir::right) * AngleAxis(d.z, Dir::forward); }
 
 static float Wrap360(float a) {
   a = std::fmod(a, 360.0f);

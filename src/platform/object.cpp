@@ -249,15 +249,11 @@ void GameObject::Rotate(Vec3 axis, float degrees, Space space) {
 
 Vec3 GameObject::TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1)); }
 
-Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
-  return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1));
-}
+Vec3 GameObject::InverseTransformPoint(Vec3 world) const { return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1)); }
 
 Vec3 GameObject::TransformDirection(Vec3 local) const { return Rotation() * local; }
 
-Vec3 GameObject::InverseTransformDirection(Vec3 world) const {
-  return glm::inverse(Rotation()) * world;
-}
+Vec3 GameObject::InverseTransformDirection(Vec3 world) const { return glm::inverse(Rotation()) * world; }
 
 // --- components
 
@@ -284,8 +280,7 @@ void GameObject::RemoveComponent(Component* c) {
   if (live_) {
     Engine::Current().RemoveComponentAtFlush(c);
   } else {
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [c](auto& p) { return p.get() == c; }),
+    components_.erase(std::remove_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; }),
                       components_.end());
   }
 }
@@ -317,9 +312,7 @@ bool Component::IsActiveAndEnabled() const {
   return enabled_ && owner_ && owner_->activeInHierarchy_ && !removalPending_;
 }
 
-RoutineId Component::StartRoutine(Routine routine) {
-  return Engine::Current().StartRoutine(*this, std::move(routine));
-}
+RoutineId Component::StartRoutine(Routine routine) { return Engine::Current().StartRoutine(*this, std::move(routine)); }
 
 void Component::StopRoutine(RoutineId id) { Engine::Current().StopRoutine(id); }
 void Component::StopAllRoutines() { Engine::Current().StopRoutines(*this); }

@@ -254,9 +254,13 @@ class Component : public std::enable_shared_from_this<Component> {
   bool IsActiveAndEnabled() const;
 
   template <class T>
-  T* GetComponent() const { return owner_->GetComponent<T>(); }
+  T* GetComponent() const {
+    return owner_->GetComponent<T>();
+  }
   template <class T>
-  Ref<T> SelfRef() { return Ref<T>(std::static_pointer_cast<T>(shared_from_this())); }
+  Ref<T> SelfRef() {
+    return Ref<T>(std::static_pointer_cast<T>(shared_from_this()));
+  }
 
   /// Starts a timed routine owned by this component. It runs at once up to its first wait and
   /// stops for good when this component's object is deactivated or removed.
@@ -288,11 +292,11 @@ class Component : public std::enable_shared_from_this<Component> {
   GameObject* owner_ = nullptr;
   const ClassInfo* class_ = nullptr;
   bool enabled_ = true;
-  bool created_ = false;   // OnCreate has run
-  bool started_ = false;   // Start has run
-  bool running_ = false;   // between OnEnable and OnDisable
+  bool created_ = false;  // OnCreate has run
+  bool started_ = false;  // Start has run
+  bool running_ = false;  // between OnEnable and OnDisable
   bool removalPending_ = false;
-  uint64_t seq_ = 0;       // creation order, for a stable run order
+  uint64_t seq_ = 0;                            // creation order, for a stable run order
   mutable detail::Kinship* kinship_ = nullptr;  // found on the first lookup by type
 
   template <class T>

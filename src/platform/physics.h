@@ -412,8 +412,7 @@ inline constexpr float Infinity = std::numeric_limits<float>::infinity();
 /// Closest hit of a ray from `origin` along `direction` (need not be unit length) within
 /// `maxDistance` world units (Infinity: unlimited). Rays that start inside a shape do not hit it.
 /// Fills `hit` when given and something is hit.
-bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit,
-             int layerMask = DefaultRaycastLayers);
+bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, int layerMask = DefaultRaycastLayers);
 inline bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = Infinity) {
   return Raycast(origin, direction, maxDistance, nullptr);
 }

@@ -60,7 +60,7 @@ struct MethodBinding {
   Ref<GameObject> object;
   std::string component;  // class name; empty: the first component that has the method
   std::string method;
-  std::string argText;    // the argument as text; empty for none
+  std::string argText;  // the argument as text; empty for none
   bool hasArg = false;
   /// Calls the method; false (and nothing happens) when the object is gone or has no such method.
   bool Invoke() const;
@@ -145,58 +145,104 @@ std::string ValueText(const Vec4& v);
 template <class T>
 struct FieldTraits;
 template <>
-struct FieldTraits<int> { static constexpr FieldKind kind = FieldKind::Int; };
+struct FieldTraits<int> {
+  static constexpr FieldKind kind = FieldKind::Int;
+};
 template <>
-struct FieldTraits<float> { static constexpr FieldKind kind = FieldKind::Float; };
+struct FieldTraits<float> {
+  static constexpr FieldKind kind = FieldKind::Float;
+};
 template <>
-struct FieldTraits<bool> { static constexpr FieldKind kind = FieldKind::Bool; };
+struct FieldTraits<bool> {
+  static constexpr FieldKind kind = FieldKind::Bool;
+};
 template <>
-struct FieldTraits<std::string> { static constexpr FieldKind kind = FieldKind::String; };
+struct FieldTraits<std::string> {
+  static constexpr FieldKind kind = FieldKind::String;
+};
 template <>
-struct FieldTraits<Vec4> { static constexpr FieldKind kind = FieldKind::Color; };
+struct FieldTraits<Vec4> {
+  static constexpr FieldKind kind = FieldKind::Color;
+};
 template <>
-struct FieldTraits<Vec2> { static constexpr FieldKind kind = FieldKind::Vec2; };
+struct FieldTraits<Vec2> {
+  static constexpr FieldKind kind = FieldKind::Vec2;
+};
 template <>
-struct FieldTraits<Vec3> { static constexpr FieldKind kind = FieldKind::Vec3; };
+struct FieldTraits<Vec3> {
+  static constexpr FieldKind kind = FieldKind::Vec3;
+};
 template <>
-struct FieldTraits<Ref<GameObject>> { static constexpr FieldKind kind = FieldKind::Object; };
+struct FieldTraits<Ref<GameObject>> {
+  static constexpr FieldKind kind = FieldKind::Object;
+};
 template <>
-struct FieldTraits<TemplateRef> { static constexpr FieldKind kind = FieldKind::Template; };
+struct FieldTraits<TemplateRef> {
+  static constexpr FieldKind kind = FieldKind::Template;
+};
 template <>
-struct FieldTraits<MaterialRef> { static constexpr FieldKind kind = FieldKind::Material; };
+struct FieldTraits<MaterialRef> {
+  static constexpr FieldKind kind = FieldKind::Material;
+};
 template <>
-struct FieldTraits<SpriteRef> { static constexpr FieldKind kind = FieldKind::Sprite; };
+struct FieldTraits<SpriteRef> {
+  static constexpr FieldKind kind = FieldKind::Sprite;
+};
 template <>
-struct FieldTraits<SoundRef> { static constexpr FieldKind kind = FieldKind::Sound; };
+struct FieldTraits<SoundRef> {
+  static constexpr FieldKind kind = FieldKind::Sound;
+};
 template <>
-struct FieldTraits<MethodBinding> { static constexpr FieldKind kind = FieldKind::Method; };
+struct FieldTraits<MethodBinding> {
+  static constexpr FieldKind kind = FieldKind::Method;
+};
 template <class T>
-struct FieldTraits<Ref<T>> { static constexpr FieldKind kind = FieldKind::Component; };
+struct FieldTraits<Ref<T>> {
+  static constexpr FieldKind kind = FieldKind::Component;
+};
 
 template <class T>
-struct IsVector : std::false_type { using Elem = T; };
+struct IsVector : std::false_type {
+  using Elem = T;
+};
 template <class T>
-struct IsVector<std::vector<T>> : std::true_type { using Elem = T; };
+struct IsVector<std::vector<T>> : std::true_type {
+  using Elem = T;
+};
 
 template <class T>
 struct IsComponentRef : std::false_type {};
 template <class T>
-struct IsComponentRef<Ref<T>> : std::bool_constant<std::is_base_of_v<Component, T>> { using Target = T; };
+struct IsComponentRef<Ref<T>> : std::bool_constant<std::is_base_of_v<Component, T>> {
+  using Target = T;
+};
 
 template <class M>
 struct MethodArg;
 template <class C>
-struct MethodArg<void (C::*)()> { static constexpr MethodInfo::Arg arg = MethodInfo::Arg::None; };
+struct MethodArg<void (C::*)()> {
+  static constexpr MethodInfo::Arg arg = MethodInfo::Arg::None;
+};
 template <class C>
-struct MethodArg<void (C::*)(int)> { static constexpr MethodInfo::Arg arg = MethodInfo::Arg::Int; };
+struct MethodArg<void (C::*)(int)> {
+  static constexpr MethodInfo::Arg arg = MethodInfo::Arg::Int;
+};
 template <class C>
-struct MethodArg<void (C::*)(float)> { static constexpr MethodInfo::Arg arg = MethodInfo::Arg::Float; };
+struct MethodArg<void (C::*)(float)> {
+  static constexpr MethodInfo::Arg arg = MethodInfo::Arg::Float;
+};
 template <class C>
-struct MethodArg<void (C::*)(bool)> { static constexpr MethodInfo::Arg arg = MethodInfo::Arg::Bool; };
+struct MethodArg<void (C::*)(bool)> {
+  static constexpr MethodInfo::Arg arg = MethodInfo::Arg::Bool;
+};
 template <class C>
-struct MethodArg<void (C::*)(std::string)> { static constexpr MethodInfo::Arg arg = MethodInfo::Arg::String; };
+struct MethodArg<void (C::*)(std::string)> {
+  static constexpr MethodInfo::Arg arg = MethodInfo::Arg::String;
+};
 template <class C>
-struct MethodArg<void (C::*)(const std::string&)> { static constexpr MethodInfo::Arg arg = MethodInfo::Arg::String; };
+struct MethodArg<void (C::*)(const std::string&)> {
+  static constexpr MethodInfo::Arg arg = MethodInfo::Arg::String;
+};
 int ParseIntArg(const std::string& s);
 float ParseFloatArg(const std::string& s);
 bool ParseBoolArg(const std::string& s);
@@ -299,8 +345,7 @@ const ClassInfo* ClassOf() {
 
 /// Registers a component class under its own name. Put it in the class's .cpp file. The class
 /// declares `static const rc::ClassInfo* RegisteredClass;` through RC_COMPONENT_CLASS.
-#define RC_COMPONENT(T) \
-  const ::rc::ClassInfo* T::RegisteredClass = &::rc::RegisterComponentClass<T>(#T);
+#define RC_COMPONENT(T) const ::rc::ClassInfo* T::RegisteredClass = &::rc::RegisterComponentClass<T>(#T);
 
 /// Inside a component class: the hook that ties instances to their registered class.
 #define RC_COMPONENT_CLASS(T) \

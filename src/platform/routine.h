@@ -24,9 +24,7 @@ class Routine {
     bool waiting = false;
     uint64_t suspendedFrame = 0;
 
-    Routine get_return_object() {
-      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
-    }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
     // A routine does nothing until it is started, so that its owner is known first.
     coro::suspend_always initial_suspend() noexcept { return {}; }
     coro::suspend_always final_suspend() noexcept { return {}; }

@@ -62,10 +62,8 @@ void RocketController::Update() {
   // Tested before moving, so the frame after arriving is the first along the rocket's axis.
   if (self.Position().y <= targetPosition.y) reachedTarget = true;
   const float step = speed * Time::DeltaTime();
-  if (!reachedTarget)
-    self.SetPosition(MoveTowards(self.Position(), targetPosition, step));
-  else
-    self.Translate(Dir::up * step, Space::Self);
+  if (!reachedTarget) self.SetPosition(MoveTowards(self.Position(), targetPosition, step));
+  else self.Translate(Dir::up * step, Space::Self);
 }
 
 void RocketController::OnTriggerEnter(Collider& other) {
@@ -80,10 +78,8 @@ void RocketController::Detonate(Collider& other) {
   detonated_ = true;
   GameObject& hit = other.Owner();
   if (hit.CompareTag("ExplodableSection")) {
-    if (auto* section = hit.GetComponent<PassBitBlockColor>())
-      section->ExplodeThisPart();
-    else if (auto* landmark = hit.GetComponent<IsEiffelTower>())
-      landmark->ExplodeThisPart();
+    if (auto* section = hit.GetComponent<PassBitBlockColor>()) section->ExplodeThisPart();
+    else if (auto* landmark = hit.GetComponent<IsEiffelTower>()) landmark->ExplodeThisPart();
   }
   const Vec3 at = Owner().Position();
   if (const Template* t = ExplodeEffect.Get()) Instantiate(t, at, t->Root().rotation);

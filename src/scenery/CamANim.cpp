@@ -33,8 +33,7 @@ void CamANim::Update() {
 
 void CamANim::UnlockTheControls() {
   if (GameObject* cam = TheCamera.Get()) {
-    for (std::string_view name : {"CamLookAT", "MoveCam", "ShootController", "CamShake"})
-      EnableByClassName(*cam, name);
+    for (std::string_view name : {"CamLookAT", "MoveCam", "ShootController", "CamShake"}) EnableByClassName(*cam, name);
   }
   if (auto* anim = GetComponent<Animator>()) anim->SetEnabled(false);
 }

@@ -7,9 +7,7 @@
 namespace rc {
 RC_COMPONENT(StartAnim)
 
-std::string StartAnim::KeyPrefix() const {
-  return std::to_string(Prefs::GetInt(Keys::Progress)) + Owner().Name();
-}
+std::string StartAnim::KeyPrefix() const { return std::to_string(Prefs::GetInt(Keys::Progress)) + Owner().Name(); }
 
 void StartAnim::ShowCar(int index) {
   // A stored index from an older list may point past this one: show nothing rather than guess.

@@ -37,7 +37,8 @@ void SwitchMaterial::OnCreate() {
     if (auto* sprite = GetComponent<SpriteRenderer>()) {
       sprite->SetEnabled(false);
     } else {
-      Engine::Current().ReportError("SwitchMaterial on \"" + Owner().Name() + "\": JustHideSprite needs a SpriteRenderer");
+      Engine::Current().ReportError("SwitchMaterial on \"" + Owner().Name() +
+                                    "\": JustHideSprite needs a SpriteRenderer");
     }
   }
   if (IsARoadBit && UAGlobals::AllWhiteRoads)
@@ -55,9 +56,8 @@ void SwitchMaterial::WhitenSlots(MeshRenderer& r) {
   std::vector<MaterialRef> list = r.GetSharedMaterials();
   if (slots > static_cast<int>(list.size())) {
     // The piece still turns white as far as it can; the number is the content's mistake.
-    Engine::Current().ReportError("SwitchMaterial on \"" + Owner().Name() + "\": MultiAmount " +
-                                  std::to_string(slots) + " exceeds the renderer's " +
-                                  std::to_string(list.size()) + " material slots");
+    Engine::Current().ReportError("SwitchMaterial on \"" + Owner().Name() + "\": MultiAmount " + std::to_string(slots) +
+                                  " exceeds the renderer's " + std::to_string(list.size()) + " material slots");
     slots = static_cast<int>(list.size());
   }
   for (int i = 0; i < slots; ++i) list[static_cast<size_t>(i)] = AllWhiteMaterial;

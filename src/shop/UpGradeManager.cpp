@@ -38,9 +38,9 @@ const UpGradeManager::Kind UpGradeManager::kKinds[3] = {
     {Kind::Effect::Power, Keys::PowerPrice, 90, Keys::PowerRVCount, "Power", "RV - Power Upgrade",
      &UpGradeManager::BuyPowerButton, &UpGradeManager::PowerButtOn, &UpGradeManager::PowerPrice,
      &UpGradeManager::PowerVideoIcon},
-    {Kind::Effect::Earnings, Keys::EanrningPrice, 105, Keys::EarningRVCount, "Earnings",
-     "RV - Earning Upgrade", &UpGradeManager::BuyEarningButton, &UpGradeManager::EarningsButtOn,
-     &UpGradeManager::EarningPrice, &UpGradeManager::EarningVideoIcon},
+    {Kind::Effect::Earnings, Keys::EanrningPrice, 105, Keys::EarningRVCount, "Earnings", "RV - Earning Upgrade",
+     &UpGradeManager::BuyEarningButton, &UpGradeManager::EarningsButtOn, &UpGradeManager::EarningPrice,
+     &UpGradeManager::EarningVideoIcon},
 };
 
 void UpGradeManager::Describe(ClassBuilder<UpGradeManager>& c) {
@@ -191,9 +191,7 @@ void UpGradeManager::ApplyEffect(const Kind& k) {
       if (Prefs::GetFloat(Keys::BlastPower) < kMaxBlastPower) AddFloat(Keys::BlastPower, 5);
       AddFloat(Keys::PowerLevel, 1);
       break;
-    case Kind::Effect::Earnings:
-      AddFloat(Keys::CoinLevel, 0.1f);
-      break;
+    case Kind::Effect::Earnings: AddFloat(Keys::CoinLevel, 0.1f); break;
   }
 }
 

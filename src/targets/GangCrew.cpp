@@ -23,7 +23,8 @@ void GangCrew::Start() {
   if (WhichCOlor >= 0 && static_cast<size_t>(WhichCOlor) < GangColors.size())
     for (const Ref<GameObject>& m : GangMembers)
       if (GameObject* member = m.Get())
-        if (auto* path = member->GetComponent<FollowThisPath>()) FigureRig::PaintBody(path->MyBody.Get(), GangColors[WhichCOlor]);
+        if (auto* path = member->GetComponent<FollowThisPath>())
+          FigureRig::PaintBody(path->MyBody.Get(), GangColors[WhichCOlor]);
   RandomWait = static_cast<float>(Random::Range(kMinWait, kMaxWaitExclusive));
   StartRoutine(ChangeTarget());
 }

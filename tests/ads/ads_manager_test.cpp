@@ -84,7 +84,7 @@ TEST_F(AdsManagerTest, StartsTheServiceThenLoadsBothFormatsAndTheBannerAfterItsD
 
 TEST_F(AdsManagerTest, TrackingSwitchAddsTheNonPersonalisedExtraToEveryRequest) {
   Boot([](rc::Ads::Script& s, AdsManager&) { s.initFrames = 3; });
-  h->Frame();  // the first frame clears the switch; it is raised again before any load
+  h->Frame();                           // the first frame clears the switch; it is raised again before any load
   AdsManager::isTrackingEnable = true;  // nothing in the game sets it; the request must honour it
   ASSERT_TRUE(h->RunUntil([] { return AdsManager::IsInitalised; }, 10));
   ASSERT_EQ(rc::Ads::Stats().loadExtras.size(), 2u);

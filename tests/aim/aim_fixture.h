@@ -47,7 +47,6 @@ class AimFixture : public ContentFixture {
     CopyGameContent();
   }
 
-
   /// Plays the range with rockets to spare and a rocket speed of 70.
   using Range = AimRange;
   Harness& Play(const Range& r = Range()) {
@@ -58,7 +57,8 @@ class AimFixture : public ContentFixture {
       {"name": "Main Camera", "tag": "MainCamera", "position": [5, 20, -15], "rotation": [45, 0, 0],
        "components": [
          {"type": "Camera", "fieldOfView": 60},
-         {"type": "MoveCam", "Aimer": "AimArea/Aimer")" + r.moveCamFields + R"(},
+         {"type": "MoveCam", "Aimer": "AimArea/Aimer")" +
+                        r.moveCamFields + R"(},
          {"type": "ShootController", "Rocket": "Rocket",
           "ShootFrom": "Main Camera/ShootFrom", "ShootFromLeft": "Main Camera/ShootFromLeft",
           "ShootFromMiddle": "Main Camera/ShootFromMiddle",
@@ -69,7 +69,8 @@ class AimFixture : public ContentFixture {
          {"name": "ShootFromLeft", "position": [-2, -2, 2], "rotation": [90, 0, 0]},
          {"name": "ShootFromMiddle", "position": [2, -2, 2], "rotation": [90, 0, 0]}]},
       {"name": "AimArea", "scale": [4, 4, 4], "children": [
-        {"name": "Aimer", "layer": 2, "position": [0.084, )" + std::to_string(r.aimerHeight) + R"(, 0.084], "children": [
+        {"name": "Aimer", "layer": 2, "position": [0.084, )" +
+                        std::to_string(r.aimerHeight) + R"(, 0.084], "children": [
           {"name": "Target", "layer": 2},
           {"name": "Split1", "layer": 2, "position": [-0.5, 0, 0]},
           {"name": "Split2", "layer": 2, "position": [0.5, 0, 0]},

@@ -26,8 +26,8 @@ class MainSceneAim : public ::testing::Test {
     h_ = std::make_unique<Harness>(o);
     h_->Frames(5);
     h_->Tap({270, 480});
-    ASSERT_TRUE(h_->RunUntil([&] { return Aim() && Aim()->IsActiveAndEnabled() && Shooter()->IsActiveAndEnabled(); },
-                             600))
+    ASSERT_TRUE(
+        h_->RunUntil([&] { return Aim() && Aim()->IsActiveAndEnabled() && Shooter()->IsActiveAndEnabled(); }, 600))
         << "the opening never handed the controls over";
     ASSERT_TRUE(RunUntilNoRocket());
   }

@@ -20,9 +20,7 @@ class Shooting : public AimFixture {
  protected:
   static bool Active(GameObject* o) { return o && o->ActiveSelf(); }
   RocketController* Controller(GameObject* rocket) { return rocket->GetComponent<RocketController>(); }
-  static void ExpectAt(Vec3 got, Vec3 want, const char* what) {
-    EXPECT_NEAR(Distance(got, want), 0.0f, 1e-3f) << what;
-  }
+  static void ExpectAt(Vec3 got, Vec3 want, const char* what) { EXPECT_NEAR(Distance(got, want), 0.0f, 1e-3f) << what; }
 };
 
 constexpr Vec2 kFinger{270, 300};

@@ -28,7 +28,8 @@ std::string ReadAll(const fs::path& f) {
 TEST(CheckLevels, ShippedLevelsPassWithOneLinePerLevel) {
   Result r = Check("");
   EXPECT_EQ(r.status, 0) << r.out;
-  const std::regex line(R"(world (\d), stage (\d) \(World\d+Stage\d\): (\d+) criminals, (\d+) rockets, (\d+) sections, (\d+) bodies)");
+  const std::regex line(
+      R"(world (\d), stage (\d) \(World\d+Stage\d\): (\d+) criminals, (\d+) rockets, (\d+) sections, (\d+) bodies)");
   int levels = 0;
   std::istringstream in(r.out);
   for (std::string l; std::getline(in, l);) {
@@ -43,7 +44,8 @@ TEST(CheckLevels, ShippedLevelsPassWithOneLinePerLevel) {
 }
 
 // A copy of the game's content in which one level file is edited.
-class BrokenLevel : public ::testing::TestWithParam<std::tuple<const char*, const char*, const char*, const char*, const char*>> {
+class BrokenLevel
+    : public ::testing::TestWithParam<std::tuple<const char*, const char*, const char*, const char*, const char*>> {
  protected:
   void SetUp() override {
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();

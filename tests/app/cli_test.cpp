@@ -18,8 +18,8 @@ using rc::test::RunApp;
 class Cli : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("rubble-cli-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("rubble-cli-" + std::to_string(getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
@@ -29,7 +29,8 @@ class Cli : public ::testing::Test {
 };
 
 TEST_F(Cli, SetValuesArePrintedSortedAndKept) {
-  Result r = RunApp("--data-dir " + Dir() + " --set-int Progress=3 --set-float Coins=12.5 --set-int WorldNumber=2 --print-prefs");
+  Result r = RunApp("--data-dir " + Dir() +
+                    " --set-int Progress=3 --set-float Coins=12.5 --set-int WorldNumber=2 --print-prefs");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "Coins = 12.5\nProgress = 3\nWorldNumber = 2\n");
   Result again = RunApp("--data-dir " + Dir() + " --print-prefs");
@@ -114,8 +115,7 @@ TEST_F(Cli, SurvivalAutoplayClearsItsWavesAndRepeatsItself) {
     const std::string head = "wave " + std::to_string(w) + ": cleared, ";
     size_t at = lines.find(head);
     ASSERT_NE(at, std::string::npos) << lines;
-    EXPECT_EQ(std::sscanf(lines.c_str() + at + head.size(), "%d rockets left, %d coins", &rockets, &coins), 2)
-        << lines;
+    EXPECT_EQ(std::sscanf(lines.c_str() + at + head.size(), "%d rockets left, %d coins", &rockets, &coins), 2) << lines;
   }
   EXPECT_NE(lines.find("survival: 3 waves cleared, ended by limit\n"), std::string::npos) << lines;
 }
@@ -127,8 +127,8 @@ TEST_F(Cli, TheCaptureMenuOpensByNameAndSetsUpTheRecordingItsButtonsChoose) {
   Result r = RunApp("--headless --scene CPIMenu --seconds 1 --print-state --print-prefs --data-dir " + Dir() +
                     " --set-float Coins=3 --input " + (dir_ / "menu.txt").string());
   ASSERT_EQ(r.status, 0) << r.out;
-  for (const char* line : {"UAGlobals.CPIMode = true\n", "UAGlobals.AllWhiteBuildings = true\n",
-                           "UAGlobals.AllWhiteRoads = true\n", "Coins = 99999\n", "WorldNumber = 4\n",
-                           "Progress = 22\n", "SubProgress = 1\n", "Rocket9Owned = 1\n"})
+  for (const char* line :
+       {"UAGlobals.CPIMode = true\n", "UAGlobals.AllWhiteBuildings = true\n", "UAGlobals.AllWhiteRoads = true\n",
+        "Coins = 99999\n", "WorldNumber = 4\n", "Progress = 22\n", "SubProgress = 1\n", "Rocket9Owned = 1\n"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
 }

@@ -59,8 +59,8 @@ TEST(SaveKill, AKillDuringAWinLeavesTheOldLevelOrTheNewOne) {
   for (int n = std::max(1, syncs - kLastFlushes); n <= syncs; ++n) {
     SCOPED_TRACE("killed at flush " + std::to_string(n) + " of " + std::to_string(syncs));
     const std::string dir = (base / std::to_string(n)).string();
-    const rc::test::AppResult killed =
-        rc::test::RunApp(play + " --data-dir " + dir, preload + " RUBBLE_KILL_AT_SYNC=" + std::to_string(n));
+    const rc::test::AppResult killed = rc::test::RunApp(play + " --data-dir " + dir,
+                                                        preload + " RUBBLE_KILL_AT_SYNC=" + std::to_string(n));
     ASSERT_EQ(killed.status, 128 + SIGKILL) << killed.out;
     const std::map<std::string, int> s = StoredInts(dir);
     const int progress = s.count("Progress") ? s.at("Progress") : 0;

@@ -29,7 +29,8 @@ namespace {
 constexpr int kFrames = 720;
 constexpr uint64_t kGoldenHash = 0xfca0cb5edea98306ull;
 
-const std::filesystem::path kGolden = std::filesystem::path(RUBBLE_CONTENT_DIR).parent_path() / "tests/determinism/golden";
+const std::filesystem::path kGolden = std::filesystem::path(RUBBLE_CONTENT_DIR).parent_path() /
+                                      "tests/determinism/golden";
 
 // FNV-1a over raw bytes: floats are hashed bit for bit, so the smallest drift shows.
 struct Hash {

@@ -74,10 +74,12 @@ TEST_F(LevelFile, ReportsTheFileAndThePathOfEachSlip) {
     const char* says;
   };
   const Case cases[] = {
-      {R"({"criminals": [{"variant": "Crimnal", "at": [0, 0]}]})", "/criminals/0/variant", "unknown template \"Crimnal\""},
-      {R"({"buildings": [{"at": [0, 0], "floors": ["SectionFloorCoral", "SectionFlorTeal"]}]})", "/buildings/0/floors/1",
-       "unknown template"},
-      {R"({"criminals": [{"variant": "Criminal", "at": [0, 0], "facnig": 90}]})", "/criminals/0/facnig", "unknown field"},
+      {R"({"criminals": [{"variant": "Crimnal", "at": [0, 0]}]})", "/criminals/0/variant",
+       "unknown template \"Crimnal\""},
+      {R"({"buildings": [{"at": [0, 0], "floors": ["SectionFloorCoral", "SectionFlorTeal"]}]})",
+       "/buildings/0/floors/1", "unknown template"},
+      {R"({"criminals": [{"variant": "Criminal", "at": [0, 0], "facnig": 90}]})", "/criminals/0/facnig",
+       "unknown field"},
       {R"({"criminal": []})", "/criminal", "unknown level field"},
       {R"({"criminals": [{"variant": "Criminal", "roof": 0}]})", "/criminals/0/roof", "index of a building"},
       {R"({"props": [{"template": "TNTCrate", "at": [1]}]})", "/props/0/at", "expected [x, z]"},

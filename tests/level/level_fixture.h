@@ -10,8 +10,8 @@
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "targets/CheckHit.h"
 #include "support/content_fixture.h"
+#include "targets/CheckHit.h"
 
 namespace rc::test {
 
@@ -41,7 +41,8 @@ class LevelFixture : public ContentFixture {
 
   static std::string WorldSprites() {
     std::string s = "{";
-    for (int i = 0; i < 8; ++i) s += std::string(i ? "," : "") + "\"World" + std::to_string(i) + "\": {\"kind\": \"rect\"}";
+    for (int i = 0; i < 8; ++i)
+      s += std::string(i ? "," : "") + "\"World" + std::to_string(i) + "\": {\"kind\": \"rect\"}";
     return s + "}";
   }
 
@@ -57,11 +58,13 @@ class LevelFixture : public ContentFixture {
          "CoinAwaredText": "Canvas/WinPanel/Reward", "Time3AwardedText": "Canvas/WinPanel/Reward3",
          "UnlockedNewWorld": "Canvas/Unlock", "UnlockWorldText": "Canvas/Unlock/Text",
          "UnlockWorldIcons": ["Canvas/Unlock/Icon0", "Canvas/Unlock/Icon1"],
-         "UnlockWorldSprites": )" + sprites + R"(,
+         "UnlockWorldSprites": )" + sprites +
+                                   R"(,
          "CoinCount": "Canvas/CoinCount", "ProgressionPanel": "Canvas/StageBar",
          "TapToPlay": "Canvas/TapToPlay", "BonusMessage": "Canvas/Bonus"}]},
       {"name": "Loader", "components": [
-        {"type": "SpawnManager", "World1Levels": )" + levels + R"(, "World8Levels": )" + levels + R"(}]},
+        {"type": "SpawnManager", "World1Levels": )" +
+                                   levels + R"(, "World8Levels": )" + levels + R"(}]},
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "WinPanel", "active": false, "children": [
           {"name": "ContinueButton", "active": false},

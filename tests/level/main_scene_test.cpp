@@ -27,7 +27,8 @@ TEST(MainScene, LoadsCleanlyWithEveryReferenceOfTheControllerSet) {
   ASSERT_TRUE(h.engine().Errors().empty()) << h.engine().Errors().front();
   auto* gm = h.Get<GameManager>("GameManager");
   ASSERT_NE(gm, nullptr);
-  // The references the level reads every frame or at its end. of the references the level reads every frame or at its end.
+  // The references the level reads every frame or at its end. of the references the level reads every frame or at its
+  // end.
   EXPECT_TRUE(gm->LevelNumber);
   EXPECT_TRUE(gm->RocketsLeftNumber);
   EXPECT_TRUE(gm->ProgressSlider);

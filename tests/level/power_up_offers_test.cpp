@@ -31,7 +31,8 @@ class PowerUpOffers : public ContentFixture {
     CopyGameContent();
     for (const char* sub : {"scenes", "levels"})
       std::filesystem::copy(std::filesystem::path(RUBBLE_CONTENT_DIR) / sub, dir_ / sub,
-                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+                            std::filesystem::copy_options::recursive |
+                                std::filesystem::copy_options::overwrite_existing);
     // Stage 1 gives 6 rockets and stage 6 gives 10, as the shipped stages do.
     WriteFarStage(1, 3);
     WriteFarStage(6, 16);
@@ -87,8 +88,8 @@ class PowerUpOffers : public ContentFixture {
 
   void TapToPlay() {
     harness_->Tap({270, 480});
-    ASSERT_TRUE(harness_->RunUntil([&] { return harness_->Get<ShootController>("Main Camera")->IsActiveAndEnabled(); },
-                                   600));
+    ASSERT_TRUE(
+        harness_->RunUntil([&] { return harness_->Get<ShootController>("Main Camera")->IsActiveAndEnabled(); }, 600));
     harness_->Frame();  // its first frame, where it reads the rapid-fire flag
   }
 
@@ -111,8 +112,8 @@ class PowerUpOffers : public ContentFixture {
     harness_->Release();
     harness_->Frame();
     const int fired = RocketsSpawned() - before;
-    EXPECT_TRUE(harness_->RunUntil([] { return CountActiveWithTag("Rocket") == 0 && !ShootController::RocketInPlay; },
-                                   600));
+    EXPECT_TRUE(
+        harness_->RunUntil([] { return CountActiveWithTag("Rocket") == 0 && !ShootController::RocketInPlay; }, 600));
     return fired;
   }
 
@@ -137,10 +138,8 @@ TEST_F(PowerUpOffers, TheThreeWayOrClusterOfferNeedsExactlyTenRocketsAVideoAndAS
     bool offered;
   };
   const Case cases[] = {
-      {"set to 10 with a video", 1, true, {10}, true},
-      {"set to 10 without a video", 1, false, {10}, false},
-      {"starting at 9", 1, true, {9, 9, 8}, false},
-      {"jumping over 10", 1, true, {11, 9}, false},
+      {"set to 10 with a video", 1, true, {10}, true}, {"set to 10 without a video", 1, false, {10}, false},
+      {"starting at 9", 1, true, {9, 9, 8}, false},    {"jumping over 10", 1, true, {11, 9}, false},
       {"on the bonus stage", 4, true, {10}, false},
   };
   for (const Case& c : cases) {

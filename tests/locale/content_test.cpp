@@ -7,8 +7,8 @@
 #include "locale/Localise.h"
 #include "platform/harness.h"
 #include "platform/scene.h"
-#include "platform/ui/font_set.h"
 #include "platform/ui.h"
+#include "platform/ui/font_set.h"
 #include "platform/ui/sprite_art.h"
 
 // The game's own localised artwork and the scene that shows all of it.
@@ -20,13 +20,16 @@ struct Lang {
   const char* code;
   const char* title;
 };
-const Lang kLanguages[] = {{"en", "en", "Latin"},        {"fr", "fr", "Latin"},
-                           {"ru", "ru", "Latin"},        {"zh-Hans", "zh_Hans", "zh_Hans"},
-                           {"zh-Hant", "zh_Hant", "zh_Hant"}, {"ja", "ja", "Latin"},
+const Lang kLanguages[] = {{"en", "en", "Latin"},
+                           {"fr", "fr", "Latin"},
+                           {"ru", "ru", "Latin"},
+                           {"zh-Hans", "zh_Hans", "zh_Hans"},
+                           {"zh-Hant", "zh_Hant", "zh_Hant"},
+                           {"ja", "ja", "Latin"},
                            {"ko", "ko", "Latin"}};
-const char* const kArt[][2] = {{"TapToPlay", "TapToPlay"},       {"Unlucky", "Unlucky"},
-                               {"MissionComplete", "MissionComplete"}, {"TryAgain", "TryAgain"},
-                               {"BonusImage", "Bonus"},         {"WaveCompleteImage", "WaveComplete"}};
+const char* const kArt[][2] = {
+    {"TapToPlay", "TapToPlay"}, {"Unlucky", "Unlucky"},  {"MissionComplete", "MissionComplete"},
+    {"TryAgain", "TryAgain"},   {"BonusImage", "Bonus"}, {"WaveCompleteImage", "WaveComplete"}};
 
 std::string SpriteName(Harness& h, const std::string& image) {
   auto* img = h.Get<Image>("Canvas/" + image);
@@ -43,8 +46,7 @@ TEST(LocalisedContent, EveryLanguageShowsItsOwnArtworkInTheLocaleScene) {
     h.Frames(5);
     ASSERT_TRUE(h.engine().Errors().empty()) << h.engine().Errors().front();
     EXPECT_EQ(SpriteName(h, "GameTitle"), std::string("Localised_GameTitle_") + l.title);
-    for (const auto& art : kArt)
-      EXPECT_EQ(SpriteName(h, art[0]), std::string("Localised_") + art[1] + "_" + l.code);
+    for (const auto& art : kArt) EXPECT_EQ(SpriteName(h, art[0]), std::string("Localised_") + art[1] + "_" + l.code);
     EXPECT_EQ(h.Get<Text>("Canvas/LevelLabel")->GetText(), Localise::Level);
     EXPECT_EQ(h.Get<Text>("Canvas/SurvivalLabel")->GetText(), Localise::Survival);
   }
@@ -83,7 +85,8 @@ TEST(LocalisedContent, FontChainDrawsEveryTranslatedCharacter) {
     o.scene = "LocaleTest";
     Harness run(o);
     run.Frame();
-    for (int i = 0; i < Localise::kTextCount; ++i) check(std::string(l.code) + " text " + std::to_string(i), *Localise::TextAt(i));
+    for (int i = 0; i < Localise::kTextCount; ++i)
+      check(std::string(l.code) + " text " + std::to_string(i), *Localise::TextAt(i));
     check("title", FindSprite(std::string("Localised_GameTitle_") + l.title)->text);
     for (const auto& art : kArt) {
       std::string name = std::string("Localised_") + art[1] + "_" + l.code;
@@ -117,7 +120,8 @@ TEST(LocalisedContent, GameScenesListTheArtworkInLanguageOrder) {
       auto checkList = [&](const char* field, const std::vector<SpriteRef>& list, bool title) {
         for (size_t i = 0; i < list.size(); ++i) {
           if (!list[i] || list[i]->name.rfind("Localised_", 0) != 0) continue;
-          std::string want = std::string("_") + (title ? (i < 3 ? titles[i] : "?") : Localise::CodeOf(static_cast<Localise::State>(i)));
+          std::string want = std::string("_") +
+                             (title ? (i < 3 ? titles[i] : "?") : Localise::CodeOf(static_cast<Localise::State>(i)));
           const std::string& name = list[i]->name;
           EXPECT_TRUE(name.size() > want.size() && name.compare(name.size() - want.size(), want.size(), want) == 0)
               << field << " entry " << i << " is " << name;

@@ -22,18 +22,16 @@ class LabelMessage : public LocaleFixture, public ::testing::WithParamInterface<
 
 TEST_P(LabelMessage, ShowsItsTextInTheChosenLanguage) {
   const MessageCase& c = GetParam();
-  Write("scenes/First.json",
-        ArtworkScene("", Label("Caption", R"({"type": "GetTextLocal", "WhichMessage": )" + std::to_string(c.message) + "}")));
+  Write("scenes/First.json", ArtworkScene("", Label("Caption", R"({"type": "GetTextLocal", "WhichMessage": )" +
+                                                                   std::to_string(c.message) + "}")));
   Play("First", c.device, 5);
   EXPECT_EQ(TextOf("Caption")->GetText(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, LabelMessage,
-                         ::testing::Values(MessageCase{0, "en", "LEVEL"},
-                                           MessageCase{21, "fr", "MODE DE\nSURVIE"},
+                         ::testing::Values(MessageCase{0, "en", "LEVEL"}, MessageCase{21, "fr", "MODE DE\nSURVIE"},
                                            MessageCase{22, "ru", "ПРОГРАММНЫЙ РЕЖИМ"},
-                                           MessageCase{12, "zh-Hant", "獎金等級"},
-                                           MessageCase{8, "ko", "30 초30 초"},
+                                           MessageCase{12, "zh-Hant", "獎金等級"}, MessageCase{8, "ko", "30 초30 초"},
                                            MessageCase{27, "ja", "ありがとうございません"},
                                            MessageCase{25, "pt-BR", "Retry Wave?"}));
 
@@ -52,11 +50,13 @@ TEST_F(LocaleFixture, LabelWithABadMessageOrNoTextIsReportedOnce) {
   struct Case {
     const char* object;
     const char* expectedError;
-  } cases[] = {{R"({"name": "Caption", "components": [{"type": "Text", "text": "kept"}, {"type": "GetTextLocal", "WhichMessage": 28}]})",
-                "WhichMessage 28 is not a text of the table"},
-               {R"({"name": "Caption", "components": [{"type": "GetTextLocal", "WhichMessage": 3}]})",
-                "GetTextLocal on \"Caption\": the object has no Text"},
-               {R"({"name": "Caption", "components": [{"type": "GetSize"}]})", "GetSize on \"Caption\": the object has no Text"}};
+  } cases[] = {
+      {R"({"name": "Caption", "components": [{"type": "Text", "text": "kept"}, {"type": "GetTextLocal", "WhichMessage": 28}]})",
+       "WhichMessage 28 is not a text of the table"},
+      {R"({"name": "Caption", "components": [{"type": "GetTextLocal", "WhichMessage": 3}]})",
+       "GetTextLocal on \"Caption\": the object has no Text"},
+      {R"({"name": "Caption", "components": [{"type": "GetSize"}]})",
+       "GetSize on \"Caption\": the object has no Text"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expectedError);
     Write("scenes/First.json", ArtworkScene("", c.object));

@@ -11,11 +11,11 @@ namespace rc::test {
 
 class LocaleFixture : public ContentFixture {
  protected:
-  static constexpr const char* kImages[] = {"GameTitle", "TapToPlay", "Unlucky", "MissionComplete",
-                                            "TryAgain", "BonusImage", "WaveCompleteImage"};
+  static constexpr const char* kImages[] = {"GameTitle", "TapToPlay",  "Unlucky",          "MissionComplete",
+                                            "TryAgain",  "BonusImage", "WaveCompleteImage"};
   // The sprite lists of the images above, in the same order, and the prefix of their test sprites.
-  static constexpr const char* kLists[] = {"GameTitleLocals", "TapToPlayLocals", "UnluckyLocals",
-                                           "MissionCompleteLocals", "TryAgainLocals", "BonusLocals",
+  static constexpr const char* kLists[] = {"GameTitleLocals",       "TapToPlayLocals", "UnluckyLocals",
+                                           "MissionCompleteLocals", "TryAgainLocals",  "BonusLocals",
                                            "WaveCompleteSprite"};
   static constexpr const char* kPrefixes[] = {"Title", "Tap", "Unlucky", "Mission", "Try", "Bonus", "Wave"};
 
@@ -25,7 +25,8 @@ class LocaleFixture : public ContentFixture {
     std::string sprites = R"({"Start": {"kind": "rect", "width": 4, "height": 4})";
     for (int i = 0; i < 7; ++i)
       for (int n = 0; n < (i == 0 ? 3 : 7); ++n)
-        sprites += std::string(R"(, ")") + kPrefixes[i] + std::to_string(n) + R"(": {"kind": "rect", "width": 4, "height": 4})";
+        sprites += std::string(R"(, ")") + kPrefixes[i] + std::to_string(n) +
+                   R"(": {"kind": "rect", "width": 4, "height": 4})";
     Write("sprites/art.json", sprites + "}");
   }
 
@@ -37,7 +38,6 @@ class LocaleFixture : public ContentFixture {
     if (dir_.parent_path() != std::filesystem::temp_directory_path()) std::filesystem::remove(dir_.parent_path(), ec);
   }
 
-
  public:
   /// A canvas with the seven images, `labels` after them, then the Localise object with
   /// `localiseFields` added to its component (a JSON fragment starting with a comma, or "").
@@ -46,9 +46,11 @@ class LocaleFixture : public ContentFixture {
     std::string loc = R"({"type": "Localise")";
     for (int i = 0; i < 7; ++i) {
       if (i) canvas += ", ";
-      canvas += std::string(R"({"name": ")") + kImages[i] + R"(", "components": [{"type": "Image", "sprite": "Start"}]})";
+      canvas += std::string(R"({"name": ")") + kImages[i] +
+                R"(", "components": [{"type": "Image", "sprite": "Start"}]})";
       loc += std::string(R"(, ")") + kImages[i] + R"(": "Canvas/)" + kImages[i] + R"(", ")" + kLists[i] + R"(": [)";
-      for (int n = 0; n < (i == 0 ? 3 : 7); ++n) loc += std::string(n ? ", " : "") + "\"" + kPrefixes[i] + std::to_string(n) + "\"";
+      for (int n = 0; n < (i == 0 ? 3 : 7); ++n)
+        loc += std::string(n ? ", " : "") + "\"" + kPrefixes[i] + std::to_string(n) + "\"";
       loc += "]";
     }
     canvas += labels.empty() ? "]}" : ", " + labels + "]}";
@@ -59,7 +61,6 @@ class LocaleFixture : public ContentFixture {
   static std::string Label(const std::string& name, const std::string& components) {
     return R"({"name": ")" + name + R"(", "components": [{"type": "Text", "text": "unset"}, )" + components + "]}";
   }
-
 
  protected:
   /// Plays `scene` (from this test's folder) on a device set to `language` for `frames` frames.

@@ -11,13 +11,13 @@ namespace rc::test {
 namespace {
 
 struct DeviceCase {
-  const char* device;       // what the system reports
-  const char* language;     // Localise.Language afterwards
-  const char* languageID;   // Localise.LanguageID afterwards ("" = unset)
+  const char* device;      // what the system reports
+  const char* language;    // Localise.Language afterwards
+  const char* languageID;  // Localise.LanguageID afterwards ("" = unset)
   int titleEntry;
   int artEntry;
-  const char* level;        // Localise.Level
-  const char* noThanks;     // Localise.NoThanks
+  const char* level;     // Localise.Level
+  const char* noThanks;  // Localise.NoThanks
 };
 
 class LocaliseDevice : public LocaleFixture, public ::testing::WithParamInterface<DeviceCase> {};
@@ -36,25 +36,24 @@ TEST_P(LocaliseDevice, ChoosesTextsAndArtworkFromTheSystemLanguage) {
   EXPECT_TRUE(harness_->engine().Errors().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, LocaliseDevice,
-    ::testing::Values(DeviceCase{"en-US", "en", "en", 0, 0, "LEVEL", "No Thanks"},
-                      DeviceCase{"fr-FR", "fr", "fr", 0, 1, "Niveau", "Non, merci."},
-                      DeviceCase{"ru", "ru", "ru", 0, 2, "Уровень", "Нет, спасибо"},
-                      DeviceCase{"zh-CN", "zh_Hans", "zh_Hans", 1, 3, "关卡", "不了谢谢"},
-                      DeviceCase{"zh-Hant-TW", "zh_Hant", "zh_Hant", 2, 4, "關卡", "不了謝謝"},
-                      DeviceCase{"ja-JP", "ja", "ja", 0, 5, "レベル", "ありがとうございません"},
-                      DeviceCase{"ko-KR", "ko", "ko", 0, 6, "수평", "고맙지 만 사양 할게"},
-                      // Outside the seven: English, and both fields say so.
-                      DeviceCase{"de-DE", "en", "en", 0, 0, "LEVEL", "No Thanks"},
-                      // Portuguese claims no language ID; only the fallback picks English.
-                      DeviceCase{"pt-BR", "en", "", 0, 0, "LEVEL", "No Thanks"}),
-    [](const ::testing::TestParamInfo<DeviceCase>& param) {
-      std::string n = param.param.device;
-      for (char& ch : n)
-        if (ch == '-') ch = '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Languages, LocaliseDevice,
+                         ::testing::Values(DeviceCase{"en-US", "en", "en", 0, 0, "LEVEL", "No Thanks"},
+                                           DeviceCase{"fr-FR", "fr", "fr", 0, 1, "Niveau", "Non, merci."},
+                                           DeviceCase{"ru", "ru", "ru", 0, 2, "Уровень", "Нет, спасибо"},
+                                           DeviceCase{"zh-CN", "zh_Hans", "zh_Hans", 1, 3, "关卡", "不了谢谢"},
+                                           DeviceCase{"zh-Hant-TW", "zh_Hant", "zh_Hant", 2, 4, "關卡", "不了謝謝"},
+                                           DeviceCase{"ja-JP", "ja", "ja", 0, 5, "レベル", "ありがとうございません"},
+                                           DeviceCase{"ko-KR", "ko", "ko", 0, 6, "수평", "고맙지 만 사양 할게"},
+                                           // Outside the seven: English, and both fields say so.
+                                           DeviceCase{"de-DE", "en", "en", 0, 0, "LEVEL", "No Thanks"},
+                                           // Portuguese claims no language ID; only the fallback picks English.
+                                           DeviceCase{"pt-BR", "en", "", 0, 0, "LEVEL", "No Thanks"}),
+                         [](const ::testing::TestParamInfo<DeviceCase>& param) {
+                           std::string n = param.param.device;
+                           for (char& ch : n)
+                             if (ch == '-') ch = '_';
+                           return n;
+                         });
 
 TEST_F(LocaleFixture, TestingForcesItsLanguageOverTheDevice) {
   Write("scenes/First.json", ArtworkScene(R"(, "Testing": true, "TestLanguage": 6)"));
@@ -126,11 +125,12 @@ TEST_F(LocaleFixture, OddTextsAreShownExactlyAsTranslated) {
 
 TEST_F(LocaleFixture, ClassWideTextsArePrintedByNameAndResetToEnglish) {
   const std::vector<std::string> names = {
-      "Level",          "Speed",          "Power",         "Earnings",        "Selected",       "Owned",
-      "ClusterBomb",    "RapidShoot",     "Seconds30",     "Way3",            "Continue",       "BonusLevel",
-      "AirportUnlocked", "EgyptUnlocked", "JapanUnlocked", "LondonUnlocked",  "NewYorkUnlocked", "ParisUnlocked",
-      "SuburbsUnlocked", "SwitzerlandUnlocked", "Free",    "Survival",        "SurvivalNoWrap", "Loading",
-      "Wave",           "RetryWave",      "Retry",         "NoThanks"};
+      "Level",          "Speed",           "Power",           "Earnings",        "Selected",
+      "Owned",          "ClusterBomb",     "RapidShoot",      "Seconds30",       "Way3",
+      "Continue",       "BonusLevel",      "AirportUnlocked", "EgyptUnlocked",   "JapanUnlocked",
+      "LondonUnlocked", "NewYorkUnlocked", "ParisUnlocked",   "SuburbsUnlocked", "SwitzerlandUnlocked",
+      "Free",           "Survival",        "SurvivalNoWrap",  "Loading",         "Wave",
+      "RetryWave",      "Retry",           "NoThanks"};
   ASSERT_EQ(static_cast<int>(names.size()), Localise::kTextCount);
   Write("scenes/First.json", ArtworkScene());
   Play("First", "ko");

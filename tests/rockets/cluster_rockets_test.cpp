@@ -29,10 +29,9 @@ class ClusterRockets : public ContentFixture {
   }
 
   Harness& Sky(bool ground) {
-    const std::string objects =
-        ground ? R"({"name": "Ground", "position": [0, -0.5, 0], "scale": [400, 1, 400],
+    const std::string objects = ground ? R"({"name": "Ground", "position": [0, -0.5, 0], "scale": [400, 1, 400],
                      "components": [{"type": "BoxCollider"}]})"
-               : "";
+                                       : "";
     Write("scenes/First.json", "{\"objects\": [" + objects + "]}");
     Harness& h = Start("First");
     UpGradeManager::RocketSpeed = 70;

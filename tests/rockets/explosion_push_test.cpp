@@ -37,7 +37,6 @@ std::string Balls() {
   return s;
 }
 
-
 TEST_F(Pushes, EachPushThrowsItsOwnKindOnceAndTheShortLivedOnesGo) {
   struct Case {
     const char* component;
@@ -71,8 +70,8 @@ TEST_F(Pushes, TheRemovalVolumeTakesStrayPiecesButNotLooseBlocks) {
   } cases[] = {{"BitBlock", true}, {"New", true}, {"BitBlocks", false}, {"Rubble", false}};
   std::string pieces;
   for (int i = 0; i < 4; ++i) {
-    pieces += R"(, {"name": "Piece)" + std::to_string(i) + R"(", "tag": ")" + cases[i].tag +
-              R"(", "position": [)" + std::to_string(i * 3) + R"(, -30, 0], "components": [{"type": "Rigidbody"},
+    pieces += R"(, {"name": "Piece)" + std::to_string(i) + R"(", "tag": ")" + cases[i].tag + R"(", "position": [)" +
+              std::to_string(i * 3) + R"(, -30, 0], "components": [{"type": "Rigidbody"},
               {"type": "BoxCollider"}]})";
   }
   Harness& h = Arena(R"({"template": "KillVolume", "name": "KillVolume"})" + pieces);

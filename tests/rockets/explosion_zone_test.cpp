@@ -39,10 +39,8 @@ TEST_F(Blasts, RadiusAndStrengthComeFromTheUpgradesExceptForClusterBlasts) {
     float radius, power;
     bool kills;
   } cases[] = {
-      {false, 12, 1100, 11.5f, 12, 1100, true},
-      {false, 12, 1100, 12.5f, 12, 1100, false},
-      {false, 20, 1800, 18, 20, 1800, true},
-      {true, 20, 1800, 1.5f, 2, 100, true},
+      {false, 12, 1100, 11.5f, 12, 1100, true}, {false, 12, 1100, 12.5f, 12, 1100, false},
+      {false, 20, 1800, 18, 20, 1800, true},    {true, 20, 1800, 1.5f, 2, 100, true},
       {true, 20, 1800, 3.0f, 2, 100, false},
   };
   for (const Case& c : cases) {

@@ -179,9 +179,8 @@ struct PaintCase {
 
 TEST_F(Street, PiecesTakeTheSectionColourOrTheCaptureWhite) {
   const Color white{0.96f, 0.97f, 1.0f, 1};
-  const PaintCase cases[] = {
-      {"SectionFloorTeal", false}, {"SectionFloorTeal", true}, {"SectionBlockSun", false},
-      {"SectionBlockSun", true},   {"SectionLandmark", false}, {"SectionLandmark", true}};
+  const PaintCase cases[] = {{"SectionFloorTeal", false}, {"SectionFloorTeal", true}, {"SectionBlockSun", false},
+                             {"SectionBlockSun", true},   {"SectionLandmark", false}, {"SectionLandmark", true}};
   for (const PaintCase& c : cases) {
     SCOPED_TRACE(std::string(c.templ) + (c.allWhite ? ", all white" : ", own colour"));
     SetUp();
@@ -259,7 +258,8 @@ TEST_F(Street, BrokenPiecesStartApart) {
 // and broken into pieces that look like the section did.
 TEST_F(Street, EverySectionTemplateIsBreakableAndKeepsItsColour) {
   std::vector<std::string> names;
-  for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(h().engine().Content().Dir()) / "templates")) {
+  for (auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(h().engine().Content().Dir()) / "templates")) {
     std::string file = entry.path().filename().string();
     if (file.rfind("Section", 0) == 0 && file != "SectionRubble.json") names.push_back(file.substr(0, file.size() - 5));
   }
@@ -313,7 +313,8 @@ class SectionLists : public ContentFixture {
   void Scene(const std::string& points, const std::string& windows) {
     Write("scenes/First.json", R"({"objects": [{"name": "Section", "tag": "ExplodableSection", "components": [
       {"type": "PassBitBlockColor", "ExplodingBitBlocks": "Bits", "Rubble": "Heap", "RubbleSpawnPoint": "Section/Low",
-       "SpawnBitBlockPoints": )" + points + R"(, "WindowList": )" + windows + R"(}],
+       "SpawnBitBlockPoints": )" + points +
+                                   R"(, "WindowList": )" + windows + R"(}],
       "children": [{"name": "Low"}, {"name": "P0"}, {"name": "P1"}, {"name": "W0"}, {"name": "W1"}, {"name": "Sign"}]}]})");
   }
   int CountRoots(const std::string& name) {
@@ -472,7 +473,8 @@ TEST_F(Street, LandmarkBreaksByRocketBlastsButNotByCrates) {
 
 TEST_F(Street, BlownApartBuildingSettlesOnTheGround) {
   std::vector<GameObject*> sections;
-  for (int f = 0; f < 3; ++f) sections.push_back(Place(f % 2 ? "SectionFloorCream" : "SectionFloorCoral", Vec3(0, 3.0f * f, 0)));
+  for (int f = 0; f < 3; ++f)
+    sections.push_back(Place(f % 2 ? "SectionFloorCream" : "SectionFloorCoral", Vec3(0, 3.0f * f, 0)));
   sections.push_back(Place("SectionBlockTeal", Vec3(7, 0, 0)));
   sections.push_back(Place("SectionLandmark", Vec3(-10, 0, 4)));
   GameObject* crate = Place("BreakableCrate", Vec3(4, 0, -5));

@@ -44,7 +44,8 @@ TEST_F(Spinning, TurnsAboutItsOwnAxisAtItsSpeedInGameTime) {
     SCOPED_TRACE(c.component);
     // Tilted, so that a turn about a world axis would not pass for one about the object's own.
     Write("scenes/First.json", std::string(R"({"objects": [
-      {"name": "Spinner", "rotation": [20, 30, 10], "components": [)") + c.component + "]}]}");
+      {"name": "Spinner", "rotation": [20, 30, 10], "components": [)") +
+                                   c.component + "]}]}");
     Harness& h = Start("First");
     GameObject& o = *h.Find("Spinner");
     h.Frame();
@@ -101,9 +102,11 @@ class LappingCar : public ContentFixture {
     for (size_t i = 0; i < names.size(); ++i) {
       std::string p = "Street" + std::to_string(i) + "/" + names[i];
       objs += std::string(i ? "," : "") + R"({"name": "Street)" + std::to_string(i) + R"(", "children": [
-        {"name": ")" + names[i] + R"(", "components": [
+        {"name": ")" +
+              names[i] + R"(", "components": [
           {"type": "Animator", "controller": "Lap"},
-          {"type": "StartAnim", "StartFrameTime": 0.25, "WhichCar": [")" + p + R"(/A", ")" + p + R"(/B", ")" + p +
+          {"type": "StartAnim", "StartFrameTime": 0.25, "WhichCar": [")" +
+              p + R"(/A", ")" + p + R"(/B", ")" + p +
               R"(/C"]}],
          "children": [{"name": "A"}, {"name": "B", "active": false}, {"name": "C", "active": false}]}]})";
     }
@@ -164,9 +167,12 @@ struct StoredCase {
 };
 
 TEST_F(LappingCar, AStoredChoiceIsShownAndNeverReplaced) {
-  const StoredCase cases[] = {{0, {0}}, {1, {1}}, {2, {2}},
+  const StoredCase cases[] = {{0, {0}},
+                              {1, {1}},
+                              {2, {2}},
                               // An index from a longer list of variants: none is shown.
-                              {7, {}}, {-1, {}}};
+                              {7, {}},
+                              {-1, {}}};
   for (const StoredCase& c : cases) {
     SCOPED_TRACE(c.index);
     Open({{"Progress", 9}, {"9CarCarSet", 1}, {"9CarCarSetRand", c.index}});

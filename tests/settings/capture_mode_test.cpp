@@ -34,7 +34,8 @@ const Color kOn = {0x5B / 255.0f, 0xD3 / 255.0f, 0x5B / 255.0f, 1.0f};
 class CaptureMode : public ::testing::Test {
  protected:
   /// Opens the capture menu as a fresh launch with `ints` already stored.
-  void OpenMenu(std::vector<std::pair<std::string, int>> ints = {}, std::vector<std::pair<std::string, float>> floats = {}) {
+  void OpenMenu(std::vector<std::pair<std::string, int>> ints = {},
+                std::vector<std::pair<std::string, float>> floats = {}) {
     Harness::Options o;
     o.scene = "CPIMenu";
     o.setInts = std::move(ints);
@@ -116,8 +117,7 @@ TEST_F(CaptureMode, AWorldButtonStoresItsFirstLevelAndLightsOnlyItself) {
   EXPECT_EQ(Prefs::GetInt(Keys::WorldNumber), 3);
   EXPECT_EQ(Prefs::GetInt(Keys::Progress), 15);
   EXPECT_EQ(Prefs::GetInt(Keys::SubProgress), 1);
-  for (int k = 1; k <= 8; ++k)
-    EXPECT_EQ(ColourOf("Canvas/Worlds/World" + std::to_string(k)), k == 3 ? kOn : kOff) << k;
+  for (int k = 1; k <= 8; ++k) EXPECT_EQ(ColourOf("Canvas/Worlds/World" + std::to_string(k)), k == 3 ? kOn : kOff) << k;
 
   ASSERT_TRUE(h_->ClickButton("World8"));
   h_->Frame();

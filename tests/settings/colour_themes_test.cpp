@@ -29,9 +29,9 @@ class Skies : public ContentFixture {
     std::string mats = "{", list = "[null";
     for (int k = 1; k < count; ++k) {
       Color c = Bottom(k);
-      mats += (k > 1 ? ", " : "") + std::string("\"S") + std::to_string(k) + R"(": {"shader": "sky", "color": "#2040A0", )" +
-              R"("colors": {"_ColorBot": [)" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " +
-              std::to_string(c.b) + ", 1]}}";
+      mats += (k > 1 ? ", " : "") + std::string("\"S") + std::to_string(k) +
+              R"(": {"shader": "sky", "color": "#2040A0", )" + R"("colors": {"_ColorBot": [)" + std::to_string(c.r) +
+              ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", 1]}}";
       list += ", \"S" + std::to_string(k) + "\"";
     }
     mats += "}";
@@ -41,7 +41,8 @@ class Skies : public ContentFixture {
       {"name": "Sky", "components": [{"type": "MeshRenderer", "mesh": "cylinder"}]},
       {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
       {"name": "ColorManager", "components": [{"type": "ColorManager", "TheSKy": "Sky", "NormalCam": "Main Camera",
-        "SkyMaterials": )" + list + "}]}]}";
+        "SkyMaterials": )" +
+                        list + "}]}]}";
     Write("scenes/First.json", scene);
     Write("scenes/SurvivalMode.json", scene);
   }
@@ -75,12 +76,12 @@ TEST_F(Skies, StoredNumberPicksTheSkyAndFixesValuesOffTheList) {
     std::vector<std::pair<std::string, int>> stored;
     int shown, progressAfter, waveAfter;
   } cases[] = {
-      {"First", 8, {}, 1, 1, 1},                                                   // a fresh install
-      {"First", 8, {{"ProgressColor", 7}}, 7, 7, 1},                               // the last entry
-      {"First", 8, {{"ProgressColor", 8}}, 1, 1, 1},                               // one past it: round again
-      {"First", 8, {{"ProgressColor", -3}}, 1, 1, 1},                              // never a valid index
-      {"First", 20, {{"ProgressColor", 5}, {"WaveColor", 9}}, 5, 5, 9},            // waves leave the main sky alone
-      {"SurvivalMode", 20, {{"ProgressColor", 12}, {"WaveColor", 3}}, 3, 12, 3},   // survival follows the waves
+      {"First", 8, {}, 1, 1, 1},                                                  // a fresh install
+      {"First", 8, {{"ProgressColor", 7}}, 7, 7, 1},                              // the last entry
+      {"First", 8, {{"ProgressColor", 8}}, 1, 1, 1},                              // one past it: round again
+      {"First", 8, {{"ProgressColor", -3}}, 1, 1, 1},                             // never a valid index
+      {"First", 20, {{"ProgressColor", 5}, {"WaveColor", 9}}, 5, 5, 9},           // waves leave the main sky alone
+      {"SurvivalMode", 20, {{"ProgressColor", 12}, {"WaveColor", 3}}, 3, 12, 3},  // survival follows the waves
       {"SurvivalMode", 20, {{"ProgressColor", 25}}, 1, 1, 1},
   };
   for (const Case& c : cases) {
@@ -147,7 +148,8 @@ class Paint : public ContentFixture {
   void SetUp() override {
     ContentFixture::SetUp();
     Write("materials/paint.json", R"({"Paint": {"color": "#FFFFFF"}})");
-    Write("templates/Pieces.json", R"({"name": "Pieces", "components": [{"type": "ColorMyBlocks", "BitBlocks": ["A", null, "B"]}],
+    Write("templates/Pieces.json",
+          R"({"name": "Pieces", "components": [{"type": "ColorMyBlocks", "BitBlocks": ["A", null, "B"]}],
       "children": [{"name": "A", "components": [{"type": "MeshRenderer", "materials": ["Paint"]}]},
                    {"name": "B", "components": [{"type": "MeshRenderer", "materials": ["Paint"]}]},
                    {"name": "Unlisted", "components": [{"type": "MeshRenderer", "materials": ["Paint"]}]}]})");
@@ -211,7 +213,8 @@ class Corners : public ContentFixture {
   }
   /// Which decoration of a corner shows: 0, 1, or -1 for none ("both" for 2).
   int Showing(const std::string& corner) const {
-    bool a = harness_->Find("Deco" + corner + "0")->ActiveSelf(), b = harness_->Find("Deco" + corner + "1")->ActiveSelf();
+    bool a = harness_->Find("Deco" + corner + "0")->ActiveSelf(),
+         b = harness_->Find("Deco" + corner + "1")->ActiveSelf();
     return a && b ? 2 : a ? 0 : b ? 1 : -1;
   }
   int Drawn(const std::string& corner) const { return harness_->Get<CooseCornerObj>("Corner" + corner)->WildNumber; }
@@ -219,9 +222,9 @@ class Corners : public ContentFixture {
 };
 
 TEST_F(Corners, StoredDrawShowsItsDecoration) {
-  const std::pair<int, int> cases[] = {{0, -1},  {1, 0},    {100, 0},  {101, -1}, {150, -1}, {199, -1},
-                                       {200, 1}, {370, 1},  {371, -1}, {399, -1}, {400, 1},  {450, 1},
-                                       {500, 1}, {501, -1}, {799, -1}};
+  const std::pair<int, int> cases[] = {{0, -1},   {1, 0},   {100, 0}, {101, -1}, {150, -1},
+                                       {199, -1}, {200, 1}, {370, 1}, {371, -1}, {399, -1},
+                                       {400, 1},  {450, 1}, {500, 1}, {501, -1}, {799, -1}};
   for (auto [draw, shown] : cases) {
     SCOPED_TRACE(testing::Message() << "draw " << draw);
     Play({{"Progress", 3}, {"Level3CornerACornerSet", 1}, {"Level3CornerAChosenCorner", draw}});

@@ -24,7 +24,8 @@ class Piece : public ContentFixture {
       {"name": "Piece", "components": [
         {"type": "MeshRenderer", "mesh": "house", "materials": ["Wall", "Roof"]},
         {"type": "SpriteRenderer", "sprite": "Sign"},
-        {"type": "SwitchMaterial", "AllWhiteMaterial": "White", "Anythhing2D": ["Flat"])" + look + R"(}]},
+        {"type": "SwitchMaterial", "AllWhiteMaterial": "White", "Anythhing2D": ["Flat"])" +
+                                   look + R"(}]},
       {"name": "Flat"}]})");
     // The look is chosen before the scene is built, as the capture menu does it.
     ResetClassWideFields();
@@ -35,7 +36,8 @@ class Piece : public ContentFixture {
   }
   std::string Slots() {
     std::string out;
-    for (const MaterialRef& m : harness_->Get<MeshRenderer>("Piece")->materials) out += (out.empty() ? "" : " ") + m->name;
+    for (const MaterialRef& m : harness_->Get<MeshRenderer>("Piece")->materials)
+      out += (out.empty() ? "" : " ") + m->name;
     return out;
   }
   bool SpriteShown() { return harness_->Get<SpriteRenderer>("Piece")->Enabled(); }

@@ -32,13 +32,19 @@ class Shop : public ContentFixture {
   static std::string Slot(const std::string& name, int price, float x, const std::string& canBuy) {
     const std::string p = "Canvas/" + name;
     return R"({"name": ")" + name + R"(", "components": [
-        {"type": "RectTransform", "anchoredPosition": [)" + std::to_string(x) + R"(, 0], "sizeDelta": [200, 200]},
+        {"type": "RectTransform", "anchoredPosition": [)" +
+           std::to_string(x) + R"(, 0], "sizeDelta": [200, 200]},
         {"type": "Image", "color": [1, 1, 1, 1]},
-        {"type": "Button", "onClick": [{"object": ")" + p + R"(", "component": "RocketBuyButton", "method": "BuyThisRocket"}]},
-        {"type": "RocketBuyButton", "PriceForThisRocket": )" + std::to_string(price) + R"(,
-         "Selected": ")" + p + R"(/Selected", "OwnedText": ")" + p + R"(/OwnedText", "Price": ")" + p + R"(/Price",
-         "PriceText": ")" + p + R"(/Price/PriceText", "Coin": ")" + p + R"(/Coin", "BuyButton": ")" + p + R"(",
-         "SelectedCol": [0, 1, 0, 1], "OwnedCol": [0, 0, 1, 1], "CanBuyCol": )" + canBuy + R"(,
+        {"type": "Button", "onClick": [{"object": ")" +
+           p + R"(", "component": "RocketBuyButton", "method": "BuyThisRocket"}]},
+        {"type": "RocketBuyButton", "PriceForThisRocket": )" +
+           std::to_string(price) + R"(,
+         "Selected": ")" +
+           p + R"(/Selected", "OwnedText": ")" + p + R"(/OwnedText", "Price": ")" + p + R"(/Price",
+         "PriceText": ")" +
+           p + R"(/Price/PriceText", "Coin": ")" + p + R"(/Coin", "BuyButton": ")" + p + R"(",
+         "SelectedCol": [0, 1, 0, 1], "OwnedCol": [0, 0, 1, 1], "CanBuyCol": )" +
+           canBuy + R"(,
          "CanNotBuyCol": [0.5, 0.5, 0.5, 1], "SelectSound": "SelectSound", "BuySound": "BuySound"}],
        "children": [
         {"name": "Selected", "components": [{"type": "RectTransform"}]},
@@ -54,8 +60,8 @@ class Shop : public ContentFixture {
       {"name": "SelectSound", "components": [{"type": "AudioSource", "clip": "select"}]},
       {"name": "BuySound", "components": [{"type": "AudioSource", "clip": "buy"}]},
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [)" +
-          Slot("1", 400, -330, canBuy) + "," + Slot("2", 400, -110, canBuy) + "," + Slot("3", 1200, 110, canBuy) + "," +
-          Slot("Sign", 900, 330, canBuy) + "]}]}");
+                                   Slot("1", 400, -330, canBuy) + "," + Slot("2", 400, -110, canBuy) + "," +
+                                   Slot("3", 1200, 110, canBuy) + "," + Slot("Sign", 900, 330, canBuy) + "]}]}");
   }
 
   Harness& Open(std::vector<std::pair<std::string, int>> ints, float coins = 0) {

@@ -38,7 +38,7 @@ struct Upgrade {
   const char* event;
   std::string_view effectKey;  // the effect a step raises
   float effectStep;
-  std::string_view levelKey;   // the level shown ("CoinLevel" for earnings: the factor itself)
+  std::string_view levelKey;  // the level shown ("CoinLevel" for earnings: the factor itself)
 };
 
 const Upgrade kUpgrades[] = {
@@ -46,15 +46,17 @@ const Upgrade kUpgrades[] = {
      Keys::SpeedLevel},
     {"BuyPower", Keys::PowerPrice, 90, Keys::PowerRVCount, "Power", "RV - Power Upgrade", Keys::BlastPower, 5,
      Keys::PowerLevel},
-    {"BuyEarning", Keys::EanrningPrice, 105, Keys::EarningRVCount, "Earnings", "RV - Earning Upgrade",
-     Keys::CoinLevel, 0.1f, Keys::CoinLevel},
+    {"BuyEarning", Keys::EanrningPrice, 105, Keys::EarningRVCount, "Earnings", "RV - Earning Upgrade", Keys::CoinLevel,
+     0.1f, Keys::CoinLevel},
 };
 
 std::string ButtonJson(const std::string& name, const std::string& method, int x) {
   return R"({"name": ")" + name + R"(", "components": [
-      {"type": "RectTransform", "anchoredPosition": [)" + std::to_string(x) + R"(, 0], "sizeDelta": [300, 140]},
+      {"type": "RectTransform", "anchoredPosition": [)" +
+         std::to_string(x) + R"(, 0], "sizeDelta": [300, 140]},
       {"type": "Image"},
-      {"type": "Button", "onClick": [{"object": "Shop", "method": ")" + method + R"("}]},
+      {"type": "Button", "onClick": [{"object": "Shop", "method": ")" +
+         method + R"("}]},
       {"type": "Animator", "controller": "BuyButton"},
       {"type": "AudioSource", "clip": "buy"}],
     "children": [
@@ -88,7 +90,8 @@ class UpgradeShopTest : public ContentFixture {
     shopJson += "}";
     Write("scenes/Shop.json", R"({"objects": [
         {"name": "AdsManager", "tag": "AdsManager", "components": [{"type": "AdsManager"}]},
-        {"name": "Shop", "components": [)" + shopJson + R"(]},
+        {"name": "Shop", "components": [)" +
+                                  shopJson + R"(]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [)" +
                                   ButtonJson("BuySpeed", "BuySpeedUpgrade", -350) + "," +
                                   ButtonJson("BuyPower", "BuyBlastUpgrade", 0) + "," +
@@ -114,18 +117,14 @@ class UpgradeShopTest : public ContentFixture {
   std::string Label(const Upgrade& u, const char* child) {
     return harness_->Get<Text>(std::string("Canvas/") + u.button + "/" + child)->GetText();
   }
-  Color ButtonColour(const Upgrade& u) {
-    return harness_->Get<Image>(std::string("Canvas/") + u.button)->color;
-  }
+  Color ButtonColour(const Upgrade& u) { return harness_->Get<Image>(std::string("Canvas/") + u.button)->color; }
   std::string ButtonState(const Upgrade& u) {
     return harness_->Get<Animator>(std::string("Canvas/") + u.button)->CurrentStateName();
   }
   bool VideoIconShown(const Upgrade& u) {
     return harness_->Find(std::string("Canvas/") + u.button + "/Video")->ActiveSelf();
   }
-  bool Flag(int i) const {
-    return i == 0 ? shop->SpeedButtOn : i == 1 ? shop->PowerButtOn : shop->EarningsButtOn;
-  }
+  bool Flag(int i) const { return i == 0 ? shop->SpeedButtOn : i == 1 ? shop->PowerButtOn : shop->EarningsButtOn; }
   int AnalyticsLines(const std::string& event) const {
     std::ifstream in(std::filesystem::path(harness_->DataDir()) / "analytics.jsonl");
     int n = 0;
@@ -139,10 +138,11 @@ class UpgradeShopTest : public ContentFixture {
 
 TEST_F(UpgradeShopTest, FreshInstallWritesEveryStartingValueAndPublishesIt) {
   Open();
-  const std::pair<std::string_view, float> starts[] = {
-      {Keys::RocketSpeed, 70}, {Keys::BlastRadius, 12}, {Keys::BlastPower, 1100},
-      {Keys::CoinLevel, 1},    {Keys::SpeedLevel, 1},   {Keys::PowerLevel, 1},
-      {Keys::SpeedPrice, 80},  {Keys::PowerPrice, 80},  {Keys::EanrningPrice, 80}};
+  const std::pair<std::string_view, float> starts[] = {{Keys::RocketSpeed, 70},  {Keys::BlastRadius, 12},
+                                                       {Keys::BlastPower, 1100}, {Keys::CoinLevel, 1},
+                                                       {Keys::SpeedLevel, 1},    {Keys::PowerLevel, 1},
+                                                       {Keys::SpeedPrice, 80},   {Keys::PowerPrice, 80},
+                                                       {Keys::EanrningPrice, 80}};
   for (auto [key, value] : starts) EXPECT_EQ(Prefs::GetFloat(key), value) << key;
   EXPECT_FALSE(harness_->engine().Prefs().Has("EarningPrice")) << "the earnings price keeps its stored spelling";
   for (const Upgrade& u : kUpgrades) EXPECT_EQ(Prefs::GetInt(u.counterKey), 0) << u.counterKey;

@@ -37,7 +37,8 @@ class ContentFixture : public ::testing::Test {
     for (const char* sub : {"templates", "levels", "materials", "sprites", "anims", "sounds"})
       if (std::filesystem::exists(game / sub))
         std::filesystem::copy(game / sub, dir_ / sub,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
   }
   void Write(const std::string& rel, const std::string& text) {
     std::filesystem::create_directories((dir_ / rel).parent_path());

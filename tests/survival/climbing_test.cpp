@@ -8,10 +8,10 @@
 #include "platform/anim.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
+#include "support/content_fixture.h"
 #include "survival/ClimbingMan.h"
 #include "survival/SurvivalSpawner.h"
 #include "targets/SpawnedRagdol.h"
-#include "support/content_fixture.h"
 
 namespace rc::test {
 namespace {
@@ -30,8 +30,8 @@ class Climbing : public ContentFixture {
     Write("scenes/First.json", R"({"objects": [
       {"name": "Ground", "position": [0, -0.5, 0], "scale": [200, 1, 200], "components": [{"type": "BoxCollider"}]},
       {"name": "HostageLocation", "tag": "HostageLocation", "position": [)" +
-                                       Num(hostageAt.x) + "," + Num(hostageAt.y) + "," + Num(hostageAt.z) +
-                                       "]}" + (extra.empty() ? "" : ",") + extra + "]}");
+                                   Num(hostageAt.x) + "," + Num(hostageAt.y) + "," + Num(hostageAt.z) + "]}" +
+                                   (extra.empty() ? "" : ",") + extra + "]}");
     return Start("First");
   }
 
@@ -44,7 +44,8 @@ class Climbing : public ContentFixture {
 
   static std::string Wall(float z, float height) {
     return R"({"name": "Wall", "position": [0, 0, )" + Num(z) + R"(], "components": [
-      {"type": "BoxCollider", "size": [40, )" + Num(height) + R"(, 0.4], "center": [0, )" + Num(height / 2) + R"(, 0]}]})";
+      {"type": "BoxCollider", "size": [40, )" +
+           Num(height) + R"(, 0.4], "center": [0, )" + Num(height / 2) + R"(, 0]}]})";
   }
 
   GameObject* Find(const std::string& name) { return harness_->Find(name); }

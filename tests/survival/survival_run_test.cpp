@@ -9,8 +9,8 @@
 #include "ads/AdsManager.h"
 #include "level/GameManager.h"
 #include "level/SavedProgress.h"
-#include "platform/anim.h"
 #include "platform/analytics.h"
+#include "platform/anim.h"
 #include "platform/harness.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
@@ -115,15 +115,14 @@ TEST_F(SurvivalRun, TheFirstTapSendsWaveOneOnALaterFrameWithSixRockets) {
 
 TEST_F(SurvivalRun, EachClearedWavePaysOnTimeAndTheSixthGangRepeatsWithOneLastInterstitial) {
   struct Wave {
-    const char* gang;      // the template the wave was made from
-    const char* coins;     // the cleared panel's lines
+    const char* gang;   // the template the wave was made from
+    const char* coins;  // the cleared panel's lines
     const char* rockets;
-    bool interstitial;     // asked for as the next wave is made
+    bool interstitial;  // asked for as the next wave is made
   };
   const Wave waves[] = {
-      {"ZombieGang1", "+5", "+6", false},   {"ZombieGang2", "+10", "+7", false},
-      {"ZombieGang3", "+15", "+8", true},   {"ZombieGang4", "+20", "+9", false},
-      {"ZombieGang5", "+25", "+10", false}, {"ZombieGang6", "+30", "+11", true},
+      {"ZombieGang1", "+5", "+6", false},   {"ZombieGang2", "+10", "+7", false},  {"ZombieGang3", "+15", "+8", true},
+      {"ZombieGang4", "+20", "+9", false},  {"ZombieGang5", "+25", "+10", false}, {"ZombieGang6", "+30", "+11", true},
       {"ZombieGang6", "+30", "+11", false}, {"ZombieGang6", "+30", "+11", false},
   };
   Harness& h = Play();
@@ -157,10 +156,12 @@ TEST_F(SurvivalRun, EachClearedWavePaysOnTimeAndTheSixthGangRepeatsWithOneLastIn
     EXPECT_FLOAT_EQ(SurvivalSpawner::CoinTally, tally + paid);
 
     bool asked = false;
-    ASSERT_TRUE(h.RunUntil([&] {
-      asked = asked || AdsManager::ShowFSAd;
-      return Run().LiveGang() != nullptr && Run().LiveGang() != gang;
-    }, 120));
+    ASSERT_TRUE(h.RunUntil(
+        [&] {
+          asked = asked || AdsManager::ShowFSAd;
+          return Run().LiveGang() != nullptr && Run().LiveGang() != gang;
+        },
+        120));
     asked = asked || AdsManager::ShowFSAd;
     EXPECT_NEAR(h.engine().Now() - clearedAt, 3.5, 0.03);
     EXPECT_EQ(asked, wave.interstitial);

@@ -40,9 +40,7 @@ class BlastFixture : public ContentFixture {
   }
 
   /// A copy of a template at a world position, facing the world's forward.
-  static GameObject* Spawn(const std::string& tmpl, Vec3 at) {
-    return Instantiate(LoadTemplate(tmpl), at, Identity());
-  }
+  static GameObject* Spawn(const std::string& tmpl, Vec3 at) { return Instantiate(LoadTemplate(tmpl), at, Identity()); }
 
   /// Live objects carrying a component of type T (active or not).
   template <class T>

@@ -17,8 +17,8 @@ namespace {
 class Criminals : public BlastFixture {
  protected:
   static std::string Criminal(const std::string& name, Vec3 at, const std::string& tmpl = "Criminal") {
-    return R"({"template": ")" + tmpl + R"(", "name": ")" + name + R"(", "position": [)" + std::to_string(at.x) +
-           "," + std::to_string(at.y) + "," + std::to_string(at.z) + "]}";
+    return R"({"template": ")" + tmpl + R"(", "name": ")" + name + R"(", "position": [)" + std::to_string(at.x) + "," +
+           std::to_string(at.y) + "," + std::to_string(at.z) + "]}";
   }
 };
 

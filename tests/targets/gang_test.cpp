@@ -27,7 +27,7 @@
 namespace rc::test {
 namespace {
 
-const char* const kKeyWords[] = {"GangOneChosen", "GangOneChosenAndIts", "GangTwoChosen", "GangTwoChosenAndIts",
+const char* const kKeyWords[] = {"GangOneChosen",  "GangOneChosenAndIts",  "GangTwoChosen",  "GangTwoChosenAndIts",
                                  "ColorOneChosen", "ColorOneChosenAndIts", "ColorTwoChosen", "ColorTwoChosenAndIts"};
 
 std::map<std::string, int> LevelKeys(int level) {
@@ -83,8 +83,9 @@ TEST(Gangs, TheFirstPlayOfALevelChoosesTwoGangsInTwoColoursAndAReplayShowsTheSam
     EXPECT_NE(pick->WhichGang1, pick->WhichGang2);
     EXPECT_NE(pick->WhichColor1, pick->WhichColor2);
     for (GangCrew* g : active) ExpectDressed(*g);
-    EXPECT_FALSE(SameColour(FigureRig::BodyColor(active[0]->GangMembers[0]->GetComponent<FollowThisPath>()->MyBody.Get()),
-                            FigureRig::BodyColor(active[1]->GangMembers[0]->GetComponent<FollowThisPath>()->MyBody.Get())));
+    EXPECT_FALSE(
+        SameColour(FigureRig::BodyColor(active[0]->GangMembers[0]->GetComponent<FollowThisPath>()->MyBody.Get()),
+                   FigureRig::BodyColor(active[1]->GangMembers[0]->GetComponent<FollowThisPath>()->MyBody.Get())));
 
     keys = LevelKeys(19);
     std::set<std::string> want;
@@ -180,7 +181,8 @@ TEST_F(GangArena, AGangMovesOnAfterWholeSecondsFromFiveToElevenSometimesToWhereI
       since = h.engine().Now();
       // Every member of the gang is sent to the one waypoint.
       GameObject* after = gang->GangMembers[0]->GetComponent<FollowThisPath>()->TargetPos.Get();
-      for (const Ref<GameObject>& m : gang->GangMembers) EXPECT_EQ(m->GetComponent<FollowThisPath>()->TargetPos.Get(), after);
+      for (const Ref<GameObject>& m : gang->GangMembers)
+        EXPECT_EQ(m->GetComponent<FollowThisPath>()->TargetPos.Get(), after);
       (after == before ? stayed : moved)++;
     }
   }
@@ -251,14 +253,16 @@ TEST(GangWalk, AnAgentSentAcrossALevelArrivesWithoutPassingThroughABuilding) {
   int inside = 0;
   float walked = 0;
   Vec3 last = walker->Position();
-  const bool arrived = h.RunUntil([&] {
-    const Vec3 p = walker->Position();
-    walked += glm::distance(p, last);
-    last = p;
-    for (const Footprint& f : blocks)
-      if (p.x > f.lo.x && p.x < f.hi.x && p.z > f.lo.y && p.z < f.hi.y) ++inside;
-    return agent->Arrived();
-  }, 60 * 40);
+  const bool arrived = h.RunUntil(
+      [&] {
+        const Vec3 p = walker->Position();
+        walked += glm::distance(p, last);
+        last = p;
+        for (const Footprint& f : blocks)
+          if (p.x > f.lo.x && p.x < f.hi.x && p.z > f.lo.y && p.z < f.hi.y) ++inside;
+        return agent->Arrived();
+      },
+      60 * 40);
   ASSERT_TRUE(arrived);
   EXPECT_EQ(inside, 0);
   EXPECT_LE(glm::distance(Vec2(last.x, last.z), Vec2(goal.x, goal.z)), agent->stoppingDistance + 0.1f);

@@ -17,16 +17,16 @@ namespace {
 class Ragdolls : public BlastFixture {
  protected:
   struct Flight {
-    float worstGap = 0;       // metres between a joint's two pivots, worst over the flight
-    float worstBend = 0;      // degrees a joint went past its limit, worst over the flight
+    float worstGap = 0;        // metres between a joint's two pivots, worst over the flight
+    float worstBend = 0;       // degrees a joint went past its limit, worst over the flight
     float worstBendInAir = 0;  // the same while no bone was near the ground
     float worstBendAtRest = 0;
-    float rise = 0;           // metres the pelvis rose above where it started
-    float lowest = 1e9f;      // lowest bone origin, metres above the ground's top
+    float rise = 0;       // metres the pelvis rose above where it started
+    float lowest = 1e9f;  // lowest bone origin, metres above the ground's top
     float lowestAtRest = 1e9f;
-    float landedAt = -1;      // seconds from the kill to the pelvis coming back below 1 m
-    float restedAt = -1;      // seconds from the kill to every bone asleep
-    float restDrift = 0;      // metres any bone moved in the second after it came to rest
+    float landedAt = -1;  // seconds from the kill to the pelvis coming back below 1 m
+    float restedAt = -1;  // seconds from the kill to every bone asleep
+    float restDrift = 0;  // metres any bone moved in the second after it came to rest
     bool allConnected = true;
     std::string brokenJoint;
   };
@@ -55,10 +55,8 @@ class Ragdolls : public BlastFixture {
     o.seed = seed;
     Harness& h = Arena(R"({"template": ")" + tmpl + R"(", "name": "Target"})", o);
     h.Frame();
-    if (byBlast)
-      Spawn("ExplosionBlast", {1.5f, 0.3f, 0.5f});
-    else
-      h.Get<CheckHit>("Target")->YouGotMe();
+    if (byBlast) Spawn("ExplosionBlast", {1.5f, 0.3f, 0.5f});
+    else h.Get<CheckHit>("Target")->YouGotMe();
     h.Frame();
     auto* ragdoll = FirstWith<SpawnedRagdol>(h);
     EXPECT_NE(ragdoll, nullptr);
@@ -110,8 +108,7 @@ TEST_F(Ragdolls, AKickedRagdollFliesInOnePieceLandsAndLiesStill) {
     const char* criminal;
     bool byBlast;
   } cases[] = {
-      {"Criminal", false},      {"Criminal", true},      {"CriminalThug", true},
-      {"CriminalBoss", true},   {"CriminalRunner", true},
+      {"Criminal", false}, {"Criminal", true}, {"CriminalThug", true}, {"CriminalBoss", true}, {"CriminalRunner", true},
   };
   for (const Case& c : cases) {
     // The seed turns the tumble's axis, and so which limb meets the ground first.

@@ -76,7 +76,8 @@ struct Parser {
       if (v.is_object() && v.contains("default")) {
         const json& dv = v["default"];
         std::string dp = p + "/default";
-        if (d.type == AnimParamType::Bool || d.type == AnimParamType::Trigger) d.defaultValue = Bool(dv, dp) ? 1.0f : 0.0f;
+        if (d.type == AnimParamType::Bool || d.type == AnimParamType::Trigger)
+          d.defaultValue = Bool(dv, dp) ? 1.0f : 0.0f;
         else if (d.type == AnimParamType::Int) {
           if (!dv.is_number_integer()) Fail(dp, "expected an integer, found " + Describe(dv));
           d.defaultValue = Number(dv, dp);
@@ -144,12 +145,16 @@ struct Parser {
     k.field = f;
     switch (f->kind) {
       case FieldKind::Float: k.width = 1; break;
-      case FieldKind::Int: k.width = 1; k.isInt = true; break;
+      case FieldKind::Int:
+        k.width = 1;
+        k.isInt = true;
+        break;
       case FieldKind::Vec2: k.width = 2; break;
       case FieldKind::Vec3: k.width = 3; break;
       case FieldKind::Color: k.width = 4; break;
       default:
-        Fail(path, "field \"" + prop + "\" is " + FieldKindName(f->kind) + "; only numbers, colours and vectors animate");
+        Fail(path,
+             "field \"" + prop + "\" is " + FieldKindName(f->kind) + "; only numbers, colours and vectors animate");
     }
     if (k.width == 1 && !elem.empty()) Fail(path, "\"" + fieldName + "\" has no elements");
     axis(elem, k.width);
@@ -263,7 +268,8 @@ struct Parser {
             a.method = String(v, kp);
           } else if (k == "component") {
             a.component = String(v, kp);
-            if (!ComponentRegistry::Get().Find(a.component)) Fail(kp, "unknown component class \"" + a.component + "\"");
+            if (!ComponentRegistry::Get().Find(a.component))
+              Fail(kp, "unknown component class \"" + a.component + "\"");
           } else if (k == "object") {
             a.object = String(v, kp);
           } else if (k == "arg") {
@@ -389,7 +395,8 @@ struct Parser {
           tr.canTransitionToSelf = Bool(v, kp);
         } else if (k == "conditions") {
           if (!v.is_array()) Fail(kp, "expected an array of conditions");
-          for (size_t ci = 0; ci < v.size(); ++ci) tr.conditions.push_back(Condition(v[ci], kp + "/" + std::to_string(ci)));
+          for (size_t ci = 0; ci < v.size(); ++ci)
+            tr.conditions.push_back(Condition(v[ci], kp + "/" + std::to_string(ci)));
         } else if (k != "comment") {
           Fail(kp, "unknown transition property \"" + k + "\"");
         }
@@ -397,8 +404,7 @@ struct Parser {
       if (!t.contains("from")) Fail(tp + "/from", "expected the state to leave (or \"Any\")");
       if (!t.contains("to")) Fail(tp + "/to", "expected the state to enter");
       // Neither a condition nor an exit time would fire every step.
-      if (!tr.hasExitTime && tr.conditions.empty())
-        Fail(tp, "a transition needs conditions, an exit time, or both");
+      if (!tr.hasExitTime && tr.conditions.empty()) Fail(tp, "a transition needs conditions, an exit time, or both");
       int index = static_cast<int>(layer.transitions.size());
       layer.transitions.push_back(tr);
       if (tr.from < 0) layer.anyTransitions.push_back(index);
@@ -425,7 +431,10 @@ struct Parser {
       if (neg && t == AnimParamType::Trigger) Fail(path + "/ifNot", "a trigger can only be tested with \"if\"");
       return r;
     }
-    if (!c.contains("param")) Fail(path, "expected {\"if\": name}, {\"ifNot\": name} or {\"param\": name, \"greater\"|\"less\"|\"equals\"|\"notEqual\": value}");
+    if (!c.contains("param"))
+      Fail(path,
+           "expected {\"if\": name}, {\"ifNot\": name} or {\"param\": name, "
+           "\"greater\"|\"less\"|\"equals\"|\"notEqual\": value}");
     r.param = param(String(c["param"], path + "/param"), path + "/param");
     AnimParamType t = out.params[r.param].type;
     int ops = 0;

@@ -76,9 +76,9 @@ struct AnimTransition {
   int to = 0;
   std::vector<AnimCondition> conditions;
   bool hasExitTime = false;
-  float exitTime = 1;       // normalised
-  float duration = 0;       // seconds of cross-fade
-  float offset = 0;         // normalised start in the destination
+  float exitTime = 1;  // normalised
+  float duration = 0;  // seconds of cross-fade
+  float offset = 0;    // normalised start in the destination
   bool canTransitionToSelf = false;
 };
 

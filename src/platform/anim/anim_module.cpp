@@ -87,9 +87,8 @@ std::shared_ptr<const AnimController> AnimModule::LoadFile(Engine& engine, const
   std::stringstream text;
   text << in.rdbuf();
   try {
-    auto c = anim_detail::Parse(text.str(), file, [&](const std::string& other) {
-      return LoadFile(engine, other, loading);
-    });
+    auto c = anim_detail::Parse(text.str(), file,
+                                [&](const std::string& other) { return LoadFile(engine, other, loading); });
     std::const_pointer_cast<AnimController>(c)->name = name;
     controllers_[name] = c;
     return c;

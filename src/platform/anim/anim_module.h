@@ -31,7 +31,8 @@ class AnimModule : public EngineModule {
   void ReportOnce(Engine& engine, const std::string& message);
 
  private:
-  std::shared_ptr<const AnimController> LoadFile(Engine& engine, const std::string& name, std::set<std::string>& loading);
+  std::shared_ptr<const AnimController> LoadFile(Engine& engine, const std::string& name,
+                                                 std::set<std::string>& loading);
 
   std::map<std::string, std::shared_ptr<const AnimController>> controllers_;
   std::set<std::string> failed_;

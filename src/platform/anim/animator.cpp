@@ -36,7 +36,7 @@ std::string PathOf(const GameObject& o) {
 struct AnimatorRuntime {
   struct Layer {
     int state = 0;
-    float time = 0;  // seconds into the state, speed applied
+    float time = 0;     // seconds into the state, speed applied
     bool fresh = true;  // entered since the last step: events at the start time still fire
     int from = -1;      // state blended out of, or -1
     float fromTime = 0;
@@ -158,7 +158,8 @@ struct AnimatorRuntime {
       case AnimProp::Field: {
         Vec4 v(0);
         if (k.isInt) v.x = static_cast<float>(*static_cast<int*>(t.addr));
-        else for (int i = 0; i < k.width; ++i) v[i] = static_cast<float*>(t.addr)[i];
+        else
+          for (int i = 0; i < k.width; ++i) v[i] = static_cast<float*>(t.addr)[i];
         return v;
       }
     }
@@ -259,12 +260,24 @@ struct AnimatorRuntime {
     for (auto& c : tr.conditions) {
       float v = params[c.param];
       switch (c.op) {
-        case AnimCondition::Op::If: if (v < 0.5f) return false; break;
-        case AnimCondition::Op::IfNot: if (v >= 0.5f) return false; break;
-        case AnimCondition::Op::Greater: if (!(v > c.threshold)) return false; break;
-        case AnimCondition::Op::Less: if (!(v < c.threshold)) return false; break;
-        case AnimCondition::Op::Equals: if (std::lround(v) != std::lround(c.threshold)) return false; break;
-        case AnimCondition::Op::NotEqual: if (std::lround(v) == std::lround(c.threshold)) return false; break;
+        case AnimCondition::Op::If:
+          if (v < 0.5f) return false;
+          break;
+        case AnimCondition::Op::IfNot:
+          if (v >= 0.5f) return false;
+          break;
+        case AnimCondition::Op::Greater:
+          if (!(v > c.threshold)) return false;
+          break;
+        case AnimCondition::Op::Less:
+          if (!(v < c.threshold)) return false;
+          break;
+        case AnimCondition::Op::Equals:
+          if (std::lround(v) != std::lround(c.threshold)) return false;
+          break;
+        case AnimCondition::Op::NotEqual:
+          if (std::lround(v) == std::lround(c.threshold)) return false;
+          break;
       }
     }
     return true;
@@ -600,9 +613,7 @@ void Animator::SetInteger(const std::string& name, int value) {
   if (i >= 0) rt_->params[i] = static_cast<float>(value);
 }
 
-int Animator::GetInteger(const std::string& name) const {
-  return static_cast<int>(std::lround(GetFloat(name)));
-}
+int Animator::GetInteger(const std::string& name) const { return static_cast<int>(std::lround(GetFloat(name))); }
 
 void Animator::SetTrigger(const std::string& name) {
   Controller();
@@ -618,9 +629,7 @@ void Animator::ResetTrigger(const std::string& name) {
 
 bool Animator::GetTrigger(const std::string& name) const { return GetBool(name); }
 
-bool Animator::HasParameter(const std::string& name) const {
-  return rt_->ctrl && rt_->ctrl->FindParam(name) >= 0;
-}
+bool Animator::HasParameter(const std::string& name) const { return rt_->ctrl && rt_->ctrl->FindParam(name) >= 0; }
 
 void Animator::Describe(ClassBuilder<Animator>& c) {
   c.Field("controller", &Animator::controller)

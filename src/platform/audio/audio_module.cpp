@@ -24,9 +24,7 @@ std::map<std::string, std::vector<float>>& ClipCache() {
   return cache;
 }
 
-AudioModule* Current() {
-  return Engine::HasCurrent() ? Engine::Current().Module<AudioModule>() : nullptr;
-}
+AudioModule* Current() { return Engine::HasCurrent() ? Engine::Current().Module<AudioModule>() : nullptr; }
 
 // ~0.1 s queued ahead of the device: enough to ride out a slow frame, short enough that a
 // button's click still feels attached to the press.

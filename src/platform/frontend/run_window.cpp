@@ -177,16 +177,14 @@ class Session {
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
             UpdateScreenSize();
-          else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
-            quit_ = true;
+          else if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
           break;
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.button == SDL_BUTTON_LEFT && TakeLiveInput())
             pump_.PointerDown(ToScreen(e.button.x, e.button.y));
           break;
         case SDL_MOUSEBUTTONUP:
-          if (e.button.button == SDL_BUTTON_LEFT && TakeLiveInput())
-            pump_.PointerUp(ToScreen(e.button.x, e.button.y));
+          if (e.button.button == SDL_BUTTON_LEFT && TakeLiveInput()) pump_.PointerUp(ToScreen(e.button.x, e.button.y));
           break;
         case SDL_MOUSEMOTION:
           // Hovering is no hand taking over: only presses, releases and keys are.

@@ -51,8 +51,8 @@ bool WindowHost::Open(const WindowOptions& opts, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-    impl_->window = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     opts.width, opts.height, flags);
+    impl_->window = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.width,
+                                     opts.height, flags);
     if (!impl_->window) {
       last = std::string("cannot open a window: ") + SDL_GetError();
       continue;
@@ -135,7 +135,8 @@ bool WindowHost::SavePng(const std::string& file, std::string* error) const {
     return false;
   }
   // A .bmp name gets an uncompressed picture, which tools read without a PNG decoder.
-  const bool bmp = file.size() > 4 && (file.compare(file.size() - 4, 4, ".bmp") == 0 || file.compare(file.size() - 4, 4, ".BMP") == 0);
+  const bool bmp = file.size() > 4 &&
+                   (file.compare(file.size() - 4, 4, ".bmp") == 0 || file.compare(file.size() - 4, 4, ".BMP") == 0);
   int rc = bmp ? SDL_SaveBMP(s, file.c_str()) : IMG_SavePNG(s, file.c_str());
   SDL_FreeSurface(s);
   if (rc != 0) {

@@ -57,13 +57,12 @@ struct Soup {
     const GameObject& o = c.Owner();
     const Mat4& m = o.LocalToWorld();
     switch (c.ShapeKind()) {
-      case Collider::Shape::Box:
-        Box(m, c.Center(), static_cast<const BoxCollider&>(c).Size() * 0.5f);
-        break;
+      case Collider::Shape::Box: Box(m, c.Center(), static_cast<const BoxCollider&>(c).Size() * 0.5f); break;
       case Collider::Shape::Sphere: {
         // Spheres and capsules stand in as the boxes round them: close enough for walls.
         const Vec3 s = o.LossyScale();
-        const float r = static_cast<const SphereCollider&>(c).Radius() * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+        const float r = static_cast<const SphereCollider&>(c).Radius() *
+                        std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
         Box(Mat4(1), o.TransformPoint(c.Center()), Vec3(r));
         break;
       }
@@ -119,7 +118,8 @@ bool NavModule::Build(Engine& engine) {
     if (!o.ActiveInHierarchy()) return true;
     const auto* obstacle = o.GetComponent<NavMeshObstacle>();
     const bool standing = obstacle && obstacle->Enabled();
-    if (standing) watched_.push_back({const_cast<NavMeshObstacle*>(obstacle)->SelfRef<NavMeshObstacle>(), o.Position(), {}});
+    if (standing)
+      watched_.push_back({const_cast<NavMeshObstacle*>(obstacle)->SelfRef<NavMeshObstacle>(), o.Position(), {}});
     for (Collider* c : o.GetComponents<Collider>()) {
       if (!IsGeometry(*c, standing)) continue;
       soup.Add(*c);
@@ -173,9 +173,11 @@ bool NavModule::Build(Engine& engine) {
   const int nt = static_cast<int>(soup.tris.size() / 3);
   std::vector<unsigned char> areas(nt, 0);
   b.hf = rcAllocHeightfield();
-  if (!b.hf || !rcCreateHeightfield(&b.ctx, *b.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return false;
+  if (!b.hf || !rcCreateHeightfield(&b.ctx, *b.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    return false;
   rcMarkWalkableTriangles(&b.ctx, cfg.walkableSlopeAngle, soup.verts.data(), nv, soup.tris.data(), nt, areas.data());
-  if (!rcRasterizeTriangles(&b.ctx, soup.verts.data(), nv, soup.tris.data(), areas.data(), nt, *b.hf, cfg.walkableClimb))
+  if (!rcRasterizeTriangles(&b.ctx, soup.verts.data(), nv, soup.tris.data(), areas.data(), nt, *b.hf,
+                            cfg.walkableClimb))
     return false;
   rcFilterLowHangingWalkableObstacles(&b.ctx, cfg.walkableClimb, *b.hf);
   rcFilterLedgeSpans(&b.ctx, cfg.walkableHeight, cfg.walkableClimb, *b.hf);
@@ -191,7 +193,8 @@ bool NavModule::Build(Engine& engine) {
   b.pmesh = rcAllocPolyMesh();
   if (!b.pmesh || !rcBuildPolyMesh(&b.ctx, *b.cset, cfg.maxVertsPerPoly, *b.pmesh)) return false;
   b.dmesh = rcAllocPolyMeshDetail();
-  if (!b.dmesh || !rcBuildPolyMeshDetail(&b.ctx, *b.pmesh, *b.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *b.dmesh))
+  if (!b.dmesh ||
+      !rcBuildPolyMeshDetail(&b.ctx, *b.pmesh, *b.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *b.dmesh))
     return false;
   if (b.pmesh->npolys == 0) return false;
   for (int i = 0; i < b.pmesh->npolys; ++i) b.pmesh->flags[i] = b.pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;

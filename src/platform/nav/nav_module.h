@@ -80,7 +80,7 @@ class NavModule : public EngineModule {
   std::vector<NavMeshAgent*> agents_;
   std::vector<NavMeshAgent*> bySlot_;  // crowd index -> agent
   std::vector<NavMeshObstacle*> obstacles_;
-  std::vector<Watched> watched_;       // obstacles as the last build saw them
+  std::vector<Watched> watched_;  // obstacles as the last build saw them
   bool dirty_ = true;
   double lastBuild_ = -1e9;
   int builds_ = 0;

@@ -97,7 +97,8 @@ void PhysicsModule::AddBody(Rigidbody& comp) {
     rb.setAngularVelocity(ToBt(comp.angularVelocity_));
   }
   b->slot = static_cast<int>(bodies_.size());
-  bodies_.push_back({&rb, b->obj, std::move(owned), b->obj->PlacementVersion(), comp.IsKinematic(), HasBodyAbove(b->obj)});
+  bodies_.push_back(
+      {&rb, b->obj, std::move(owned), b->obj->PlacementVersion(), comp.IsKinematic(), HasBodyAbove(b->obj)});
   for (Rigidbody* below : b->obj->GetComponentsInChildren<Rigidbody>(false))
     if (below != &comp && below->rec_) bodies_[below->rec_->slot].nested = true;
   MarkBodyDirty(b);

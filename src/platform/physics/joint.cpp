@@ -131,9 +131,8 @@ float BallJoint::SwingAngle() const {
   if (!IsConnected()) return 0;
   const JointRec* rec = Rec();
   btVector3 mine = (rec->own->rb->getWorldTransform().getBasis() * rec->frameOwn.getBasis()).getColumn(0);
-  btMatrix3x3 otherBasis = rec->other
-                               ? rec->other->rb->getWorldTransform().getBasis() * rec->frameOther.getBasis()
-                               : rec->frameOther.getBasis();
+  btMatrix3x3 otherBasis = rec->other ? rec->other->rb->getWorldTransform().getBasis() * rec->frameOther.getBasis()
+                                      : rec->frameOther.getBasis();
   btVector3 theirs = otherBasis.getColumn(0);
   float c = std::clamp(static_cast<float>(mine.dot(theirs)), -1.0f, 1.0f);
   return std::acos(c) * kDegrees;

@@ -48,8 +48,7 @@ class PhysicsModule : public EngineModule {
 
   // --- queries
   bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, int layerMask);
-  bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit* hit,
-                  int layerMask);
+  bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit* hit, int layerMask);
   int OverlapSphere(Vec3 centre, float radius, std::vector<Collider*>& out, int layerMask);
 
   bool queriesHitTriggers = true;

@@ -160,8 +160,7 @@ int PhysicsModule::OverlapSphere(Vec3 centre, float radius, std::vector<Collider
   q.hitTriggers = queriesHitTriggers;
   q.out = &out;
   world_->contactTest(&probe, q);
-  std::sort(out.begin(), out.end(),
-            [](Collider* a, Collider* b) { return a->CreationIndex() < b->CreationIndex(); });
+  std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->CreationIndex() < b->CreationIndex(); });
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return static_cast<int>(out.size());
 }

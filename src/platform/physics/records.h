@@ -40,13 +40,13 @@ struct ColliderRec {
   GameObject* obj = nullptr;
   std::shared_ptr<btCollisionShape> shape;  // scaled by the object's world scale; shared by equal colliders
   Vec3 bakedScale{1, 1, 1};
-  BodyRec* body = nullptr;                  // attached body (also for triggers)
-  int childIndex = -1;                      // index in body->solids
+  BodyRec* body = nullptr;  // attached body (also for triggers)
+  int childIndex = -1;      // index in body->solids
   // Static solids and triggers live in the world as objects of their own.
   std::unique_ptr<btCollisionObject> own;
-  int slot = -1;         // index in PhysicsModule::colliders_, which owns the record
-  int ownSlot = -1;      // index in PhysicsModule::own_
-  int remoteSlot = -1;   // index in PhysicsModule::remote_ (solid on a child object of its body)
+  int slot = -1;        // index in PhysicsModule::colliders_, which owns the record
+  int ownSlot = -1;     // index in PhysicsModule::own_
+  int remoteSlot = -1;  // index in PhysicsModule::remote_ (solid on a child object of its body)
   uint64_t syncedVersion = 0;
   int syncedLayer = -1;
   bool needsResolve = true;
@@ -67,10 +67,10 @@ struct BodyRec {
   bool queued = false;  // in PhysicsModule::dirtyBodies_
   bool inWorld = false;
   int layer = -1;
-  bool directShape = false;  // the one solid's own shape is the body's shape (no compound)
+  bool directShape = false;       // the one solid's own shape is the body's shape (no compound)
   std::vector<JointRec*> joints;  // joints whose Bullet constraint holds this body now
-  bool pinned = false;  // touching something fixed, this step (joint projection)
-  int group = 0;  // bodies joined without collision share a non-zero group (kept in userIndex2)
+  bool pinned = false;            // touching something fixed, this step (joint projection)
+  int group = 0;                  // bodies joined without collision share a non-zero group (kept in userIndex2)
 };
 
 struct JointRec {
@@ -83,7 +83,7 @@ struct JointRec {
   btTransform frameOwn = btTransform::getIdentity();
   btTransform frameOther = btTransform::getIdentity();
   bool breakable = false;  // a finite break force is set on the constraint
-  int slot = -1;  // index in PhysicsModule::joints_, which owns the record
+  int slot = -1;           // index in PhysicsModule::joints_, which owns the record
 };
 
 // The hot per-step view of a body, kept contiguous.

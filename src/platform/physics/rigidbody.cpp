@@ -116,9 +116,7 @@ void Rigidbody::SetVelocity(Vec3 v) {
   rec_->rb->activate(true);
 }
 
-Vec3 Rigidbody::AngularVelocity() const {
-  return rec_ ? FromBt(rec_->rb->getAngularVelocity()) : angularVelocity_;
-}
+Vec3 Rigidbody::AngularVelocity() const { return rec_ ? FromBt(rec_->rb->getAngularVelocity()) : angularVelocity_; }
 
 void Rigidbody::SetAngularVelocity(Vec3 w) {
   angularVelocity_ = w;

@@ -65,10 +65,10 @@ void PhysicsModule::CollectTriggerPairs() {
   nextPairs_.erase(std::unique(nextPairs_.begin(), nextPairs_.end()), nextPairs_.end());
   entered_.clear();
   left_.clear();
-  std::set_difference(nextPairs_.begin(), nextPairs_.end(), pairs_.begin(), pairs_.end(),
-                      std::back_inserter(entered_), CreationBefore);
-  std::set_difference(pairs_.begin(), pairs_.end(), nextPairs_.begin(), nextPairs_.end(),
-                      std::back_inserter(left_), CreationBefore);
+  std::set_difference(nextPairs_.begin(), nextPairs_.end(), pairs_.begin(), pairs_.end(), std::back_inserter(entered_),
+                      CreationBefore);
+  std::set_difference(pairs_.begin(), pairs_.end(), nextPairs_.begin(), nextPairs_.end(), std::back_inserter(left_),
+                      CreationBefore);
   pairs_.swap(nextPairs_);
 }
 

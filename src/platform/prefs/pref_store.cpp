@@ -65,14 +65,12 @@ Fault Classify(int rc) {
   switch (rc & 0xff) {
     case SQLITE_OK:
     case SQLITE_ROW:
-    case SQLITE_DONE:
-      return Fault::kNone;
+    case SQLITE_DONE: return Fault::kNone;
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
     case SQLITE_SCHEMA:
-    case SQLITE_MISMATCH:
-      return Fault::kDamaged;
+    case SQLITE_MISMATCH: return Fault::kDamaged;
     default:
       // Busy, locked, out of memory, disk full, I/O errors: the data may be intact, and a
       // second copy of the game may be holding it. Moving it aside could lose a good store.
@@ -620,7 +618,8 @@ void PrefStore::Write(std::string_view key, const Value& v) {
   if (const float* f = std::get_if<float>(&v); f && !std::isfinite(*f)) {
     // SQLite stores a NaN as NULL, which would read back as a missing key, and an infinity
     // would stay in the balance for good: the disk keeps the last real number.
-    Report(path_, "could not save \"" + std::string(key) + "\" (the value is not a finite number); it holds for this run only");
+    Report(path_, "could not save \"" + std::string(key) +
+                      "\" (the value is not a finite number); it holds for this run only");
     unsaved_.erase(it->first);
     return;
   }

@@ -33,8 +33,9 @@ void FrameBatches::Build(const RenderModule& module, const ViewBasis& v, Texture
     const Mat4& model = r->Owner().LocalToWorld();
     for (size_t s = 0; s < data.subMeshes.size(); ++s) {
       // A mesh with more slots than materials repeats the last one, as if painted all over.
-      const MaterialRef* slot = r->materials.empty() ? nullptr
-                                : s < r->materials.size() ? &r->materials[s] : &r->materials.back();
+      const MaterialRef* slot = r->materials.empty()      ? nullptr
+                                : s < r->materials.size() ? &r->materials[s]
+                                                          : &r->materials.back();
       const Material* mat = slot && *slot ? slot->get() : &kWhite;
       Shading sh = mat->shader == "sky"      ? kSky
                    : mat->shader == "unlit"  ? kUnlit

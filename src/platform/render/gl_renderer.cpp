@@ -115,8 +115,8 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   // 2 x 2 blend on top of the shader's own sampling.
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -203,9 +203,11 @@ GlRenderer::GpuMesh& GlRenderer::Mesh(MeshKind kind) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, m.data->indices.size() * sizeof(uint32_t), m.data->indices.data(),
                GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, normal)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
   for (GLuint loc = 3; loc <= 8; ++loc) {
@@ -458,7 +460,8 @@ void GlRenderer::DrawUi(Engine& engine, RenderModule& module) {
       ch = static_cast<int>(std::ceil(q.clipMax.y * toPxY)) - cy;
     }
     bool same = !runs.empty() && runs.back().tex == tex && runs.back().clip == clip &&
-                (!clip || (runs.back().cx == cx && runs.back().cy == cy && runs.back().cw == cw && runs.back().ch == ch));
+                (!clip ||
+                 (runs.back().cx == cx && runs.back().cy == cy && runs.back().cw == cw && runs.back().ch == ch));
     if (!same) runs.push_back({tex, clip, cx, cy, cw, ch, static_cast<int>(uiVerts_.size() / 8), 0});
     const float x0 = q.min.x, y0 = q.min.y, x1 = q.max.x, y1 = q.max.y;
     // uv (0, 0) is the bitmap's top left, which sits at the quad's top (max y).

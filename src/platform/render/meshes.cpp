@@ -180,8 +180,8 @@ MeshData Make(MeshKind kind) {
         b.Tri(v({x, y0, -0.5f}, n, {0, 1}), v({x, y0, 0.5f}, n, {1, 1}), v({x, y1 - 0.02f, 0}, n, {0.5f, 0}));
       }
       // Underside of the overhang, so the roof does not look hollow from low angles.
-      b.Quad(v({-o, y0, -o}, {0, -1, 0}, {0, 0}), v({o, y0, -o}, {0, -1, 0}, {1, 0}),
-             v({o, y0, o}, {0, -1, 0}, {1, 1}), v({-o, y0, o}, {0, -1, 0}, {0, 1}));
+      b.Quad(v({-o, y0, -o}, {0, -1, 0}, {0, 0}), v({o, y0, -o}, {0, -1, 0}, {1, 0}), v({o, y0, o}, {0, -1, 0}, {1, 1}),
+             v({-o, y0, o}, {0, -1, 0}, {0, 1}));
       break;
     }
     case MeshKind::Tree: {

@@ -20,9 +20,7 @@ void RenderModule::OnSceneUnload(Engine&) {
   fog = Render::FogState{};
 }
 
-void RenderModule::OnSceneLoaded(Engine& engine) {
-  holdPictureUntil_ = engine.UnscaledNow() + kSceneSetUpSeconds;
-}
+void RenderModule::OnSceneLoaded(Engine& engine) { holdPictureUntil_ = engine.UnscaledNow() + kSceneSetUpSeconds; }
 
 void RenderModule::OnRender(Engine& engine) {
   frameDrawn_ = false;

@@ -25,8 +25,8 @@ void RenderSettings::OnEnable() {
   else if (fogMode == "exp2") f.mode = 2;
   else {
     if (fogMode != "linear")
-      Engine::Current().ReportError("RenderSettings on \"" + Owner().Name() + "\": unknown fogMode \"" +
-                                    fogMode + "\" (expected linear, exp or exp2); using linear");
+      Engine::Current().ReportError("RenderSettings on \"" + Owner().Name() + "\": unknown fogMode \"" + fogMode +
+                                    "\" (expected linear, exp or exp2); using linear");
     f.mode = 0;
   }
   f.density = fogDensity;

@@ -10,10 +10,10 @@
 
 #include "platform/ads.h"
 #include "platform/engine.h"
+#include "platform/services/jsonl.h"
 #include "platform/services/panels.h"
 #include "platform/text.h"
 #include "platform/ui.h"
-#include "platform/services/jsonl.h"
 
 namespace rc::Ads {
 
@@ -188,10 +188,8 @@ class AdsService final : public EngineModule {
     std::string error;
     if (r->state == RecState::Queued || r->state == RecState::Showing || r->state == RecState::Shown)
       error = "advert already shown";
-    else if (r->state != RecState::Loaded)
-      error = "advert not loaded";
-    else if (fs.failToShow)
-      error = "the advert could not be shown";
+    else if (r->state != RecState::Loaded) error = "advert not loaded";
+    else if (fs.failToShow) error = "the advert could not be shown";
     if (!error.empty()) {
       // A failed show uses the advert up, as on a real network.
       if (r->state == RecState::Loaded) r->state = RecState::Shown;
@@ -230,8 +228,12 @@ class AdsService final : public EngineModule {
     mediationOpen_ = true;
     nlohmann::json rows = nlohmann::json::array();
     for (auto& u : units_)
-      rows.push_back({{"adUnit", u.adUnitId}, {"format", FormatName(u.format)}, {"state", u.state},
-                      {"loads", u.loads}, {"shows", u.shows}, {"lastError", u.lastError}});
+      rows.push_back({{"adUnit", u.adUnitId},
+                      {"format", FormatName(u.format)},
+                      {"state", u.state},
+                      {"loads", u.loads},
+                      {"shows", u.shows},
+                      {"lastError", u.lastError}});
     Log({{"event", "mediation_test_screen"}, {"units", rows}});
   }
   void CloseMediation() {
@@ -242,12 +244,15 @@ class AdsService final : public EngineModule {
 
   void BuildMediation(Engine& e) {
     GameObject* root = services::MakePanelCanvas(e, "MediationTestScreen", 20);
-    GameObject* back = services::MakeRect(e, root, "MediationBackground", {0, 0}, {1, 1}, {0, 0}, {0.1f, 0.1f, 0.1f, 1});
-    GameObject* body = services::MakeRect(e, back, "MediationList", {0.05f, 0.1f}, {0.95f, 0.88f}, {0, 0}, {0, 0, 0, 0});
+    GameObject* back = services::MakeRect(e, root, "MediationBackground", {0, 0}, {1, 1}, {0, 0},
+                                          {0.1f, 0.1f, 0.1f, 1});
+    GameObject* body = services::MakeRect(e, back, "MediationList", {0.05f, 0.1f}, {0.95f, 0.88f}, {0, 0},
+                                          {0, 0, 0, 0});
     mediationText_ = services::MakeLabel(e, body, "", 36)->SelfRef<Text>();
     mediationText_->alignment = "UpperLeft";
     mediationText_->bold = false;
-    GameObject* title = services::MakeRect(e, back, "MediationTitle", {0.05f, 0.9f}, {0.8f, 0.98f}, {0, 0}, {0, 0, 0, 0});
+    GameObject* title = services::MakeRect(e, back, "MediationTitle", {0.05f, 0.9f}, {0.8f, 0.98f}, {0, 0},
+                                           {0, 0, 0, 0});
     services::MakeLabel(e, title, "Ad units", 64);
     services::MakeButton(e, back, "MediationCloseButton", "X", {0.84f, 0.92f}, {0.97f, 0.98f}, {0.75f, 0.2f, 0.2f, 1},
                          [this] { CloseMediation(); });
@@ -259,8 +264,9 @@ class AdsService final : public EngineModule {
     if (!t) return;
     std::string s;
     for (auto& u : units_)
-      s += std::string(FormatName(u.format)) + "  " + u.adUnitId + "\n    " + u.state + ", loads " + rc::Format::FromInt(u.loads) +
-           ", shows " + rc::Format::FromInt(u.shows) + (u.lastError.empty() ? "" : ", " + u.lastError) + "\n";
+      s += std::string(FormatName(u.format)) + "  " + u.adUnitId + "\n    " + u.state + ", loads " +
+           rc::Format::FromInt(u.loads) + ", shows " + rc::Format::FromInt(u.shows) +
+           (u.lastError.empty() ? "" : ", " + u.lastError) + "\n";
     t->SetText(s.empty() ? "No ad unit used yet" : s);
   }
   bool MediationOpen() const { return mediationOpen_; }
@@ -335,7 +341,8 @@ class AdsService final : public EngineModule {
     }
     if (Text* t = countdown_.Get()) {
       float left = headless ? (r.showFrames - r.openFrames) * (1.0f / 60.0f) : r.showSeconds - r.openSeconds;
-      t->SetText(r.rewardPaid ? "Reward earned" : "Reward in " + rc::Format::FromInt(static_cast<int>(std::ceil(std::max(0.0f, left)))));
+      t->SetText(r.rewardPaid ? "Reward earned"
+                              : "Reward in " + rc::Format::FromInt(static_cast<int>(std::ceil(std::max(0.0f, left)))));
     }
     if (close) {
       if (GameObject* p = panel_.Get()) e.Destroy(p, 0);
@@ -371,8 +378,9 @@ class AdsService final : public EngineModule {
     // pixels to the point on a 360-point phone.
     GameObject* root = services::MakePanelCanvas(e, "AdBanner", 0);
     bool top = r.position == AdPosition::Top;
-    GameObject* strip = services::MakeRect(e, root, "AdBannerStrip", {0.5f, top ? 1.0f : 0.0f}, {0.5f, top ? 1.0f : 0.0f},
-                                           {r.size.width * 3.0f, r.size.height * 3.0f}, {0.98f, 0.8f, 0.25f, 1});
+    GameObject* strip = services::MakeRect(e, root, "AdBannerStrip", {0.5f, top ? 1.0f : 0.0f},
+                                           {0.5f, top ? 1.0f : 0.0f}, {r.size.width * 3.0f, r.size.height * 3.0f},
+                                           {0.98f, 0.8f, 0.25f, 1});
     strip->GetComponent<RectTransform>()->pivot = {0.5f, top ? 1.0f : 0.0f};
     services::MakeLabel(e, strip, IsTestUnit(r.adUnit) ? "Test advert" : "Advert", 48, {0.1f, 0.1f, 0.15f, 1});
     r.panel = root->SelfRef();
@@ -435,8 +443,7 @@ class AdsService final : public EngineModule {
         case Ev::Reward:
           if (r.onReward) r.onReward(Reward{});
           break;
-        case Ev::Initialized:
-          break;
+        case Ev::Initialized: break;
       }
     }
   }
@@ -498,9 +505,7 @@ class AdsService final : public EngineModule {
 
 RC_ENGINE_MODULE(AdsService)
 
-AdsService* Service() {
-  return Engine::HasCurrent() ? Engine::Current().Module<AdsService>() : nullptr;
-}
+AdsService* Service() { return Engine::HasCurrent() ? Engine::Current().Module<AdsService>() : nullptr; }
 
 }  // namespace
 

@@ -45,7 +45,9 @@ class AnalyticsService final : public EngineModule {
     std::string key(apiKey);
     // Only a fingerprint of the key goes anywhere, and only a well-formed key gets one: a
     // wrongly pasted secret must not leave a trace that helps guess it.
-    std::string keyText = key.empty() ? "not set" : Analytics::IsWellFormedKey(key) ? services::Fingerprint(key) : "malformed";
+    std::string keyText = key.empty()                       ? "not set"
+                          : Analytics::IsWellFormedKey(key) ? services::Fingerprint(key)
+                                                            : "malformed";
     events_.Write(Stamp({{"event", "start"},
                          {"crashReporting", cfg.CrashReporting()},
                          {"logging", cfg.Logging()},
@@ -93,9 +95,7 @@ class AnalyticsService final : public EngineModule {
 
 RC_ENGINE_MODULE(AnalyticsService)
 
-AnalyticsService* Service() {
-  return Engine::HasCurrent() ? Engine::Current().Module<AnalyticsService>() : nullptr;
-}
+AnalyticsService* Service() { return Engine::HasCurrent() ? Engine::Current().Module<AnalyticsService>() : nullptr; }
 
 }  // namespace
 

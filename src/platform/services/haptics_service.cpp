@@ -77,9 +77,7 @@ class HapticsService final : public EngineModule {
 
 RC_ENGINE_MODULE(HapticsService)
 
-HapticsService* Service() {
-  return Engine::HasCurrent() ? Engine::Current().Module<HapticsService>() : nullptr;
-}
+HapticsService* Service() { return Engine::HasCurrent() ? Engine::Current().Module<HapticsService>() : nullptr; }
 
 }  // namespace
 

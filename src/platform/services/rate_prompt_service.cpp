@@ -83,7 +83,9 @@ class RatePromptService final : public EngineModule {
     }
     shown_ = doc.value("shown", true);
     std::string a = doc.value("answer", "");
-    answer_ = a == "rate" ? RatePrompt::Answer::Rate : a == "later" ? RatePrompt::Answer::Later : RatePrompt::Answer::None;
+    answer_ = a == "rate"    ? RatePrompt::Answer::Rate
+              : a == "later" ? RatePrompt::Answer::Later
+                             : RatePrompt::Answer::None;
   }
 
   void Write() {
@@ -106,9 +108,7 @@ class RatePromptService final : public EngineModule {
 
 RC_ENGINE_MODULE(RatePromptService)
 
-RatePromptService* Service() {
-  return Engine::HasCurrent() ? Engine::Current().Module<RatePromptService>() : nullptr;
-}
+RatePromptService* Service() { return Engine::HasCurrent() ? Engine::Current().Module<RatePromptService>() : nullptr; }
 
 }  // namespace
 

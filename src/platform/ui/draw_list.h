@@ -18,9 +18,9 @@ struct Bitmap {
 };
 
 struct Quad {
-  Vec2 min{0, 0}, max{0, 0};          // screen pixels, origin bottom left, y up
-  Vec2 uvMin{0, 0}, uvMax{1, 1};      // uv (0,0) = top left of the bitmap
-  Color color{1, 1, 1, 1};            // multiplies the bitmap (or is the fill without one)
+  Vec2 min{0, 0}, max{0, 0};             // screen pixels, origin bottom left, y up
+  Vec2 uvMin{0, 0}, uvMax{1, 1};         // uv (0,0) = top left of the bitmap
+  Color color{1, 1, 1, 1};               // multiplies the bitmap (or is the fill without one)
   std::shared_ptr<const Bitmap> bitmap;  // nullptr: plain colour
   // Clip rectangle in screen pixels (for masks); min > max means no clip.
   Vec2 clipMin{1, 1}, clipMax{0, 0};

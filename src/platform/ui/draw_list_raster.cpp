@@ -70,7 +70,8 @@ Bitmap RasterizeDrawList(const DrawList& list, int width, int height, Color back
   }
   out.rgba.resize(px.size() * 4);
   for (size_t i = 0; i < px.size(); ++i)
-    for (int k = 0; k < 4; ++k) out.rgba[i * 4 + k] = static_cast<uint8_t>(std::clamp(px[i][k], 0.0f, 1.0f) * 255.0f + 0.5f);
+    for (int k = 0; k < 4; ++k)
+      out.rgba[i * 4 + k] = static_cast<uint8_t>(std::clamp(px[i][k], 0.0f, 1.0f) * 255.0f + 0.5f);
   out.version = NextBitmapVersion();
   return out;
 }

@@ -68,8 +68,8 @@ bool IsBreakAnywhere(char32_t c) {
 
 // Closing punctuation must not start a line.
 bool NoBreakBefore(char32_t c) {
-  static const char32_t kClosers[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF1F, 0xFF01, 0xFF09, 0x300D,
-                                      0x300F, 0x2026, 0x30FC, '!', '?', '.', ',', ')', ':', ';'};
+  static const char32_t kClosers[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF1F, 0xFF01, 0xFF09, 0x300D, 0x300F,
+                                      0x2026, 0x30FC, '!',    '?',    '.',    ',',    ')',    ':',    ';'};
   return std::find(std::begin(kClosers), std::end(kClosers), c) != std::end(kClosers);
 }
 
@@ -121,10 +121,10 @@ struct Layout {
 }  // namespace
 
 struct FontSet::Impl {
-  std::vector<std::string> paths;             // per role, "" when missing
-  std::vector<std::vector<uint8_t>> data;     // per role
-  std::vector<uint8_t> boldData;              // bold face of role 0, when installed
-  std::vector<TTF_Font*> probes;              // per role at a fixed size, for glyph checks
+  std::vector<std::string> paths;          // per role, "" when missing
+  std::vector<std::vector<uint8_t>> data;  // per role
+  std::vector<uint8_t> boldData;           // bold face of role 0, when installed
+  std::vector<TTF_Font*> probes;           // per role at a fixed size, for glyph checks
   std::map<std::tuple<int, int, bool, int>, TTF_Font*> fonts;
   std::unordered_map<char32_t, int> choice;
   bool ttfReady = false;
@@ -169,20 +169,24 @@ struct FontSet::Impl {
 
 std::vector<FontRole> FontSet::DefaultRoles() {
   return {
-      {"DejaVu Sans", "DejaVuSans.ttf",
+      {"DejaVu Sans",
+       "DejaVuSans.ttf",
        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf",
         "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/local/share/fonts/DejaVuSans.ttf"}},
-      {"Droid Sans Fallback", "DroidSansFallback.ttf",
+      {"Droid Sans Fallback",
+       "DroidSansFallback.ttf",
        {"/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf",
         "/usr/share/fonts/truetype/droid/DroidSansFallback.ttf", "/usr/local/share/fonts/DroidSansFallback.ttf"}},
-      {"Droid Sans Fallback Full", "DroidSansFallbackFull.ttf",
+      {"Droid Sans Fallback Full",
+       "DroidSansFallbackFull.ttf",
        {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
         "/usr/share/fonts-droid-fallback/truetype/DroidSansFallbackFull.ttf",
         "/usr/local/share/fonts/DroidSansFallbackFull.ttf"}},
   };
 }
 
-FontSet::FontSet(std::vector<FontRole> roles, bool useFontconfig) : impl_(std::make_unique<Impl>()), roles_(std::move(roles)) {
+FontSet::FontSet(std::vector<FontRole> roles, bool useFontconfig)
+    : impl_(std::make_unique<Impl>()), roles_(std::move(roles)) {
   impl_->ttfReady = TTF_Init() == 0;
   if (!impl_->ttfReady) problems_.push_back(std::string("text: the font library did not start: ") + TTF_GetError());
   std::vector<std::string> fcFiles;
@@ -276,7 +280,6 @@ int FallbackRole(const std::vector<TTF_Font*>& probes) {
   return -1;
 }
 
-
 }  // namespace
 
 // Lines are broken greedily at spaces, and between characters of scripts written without
@@ -368,7 +371,8 @@ Layout FontSet::Impl::MakeLayout(FontSet& set, const TextRequest& req) {
       std::string run;
       while (j < l.glyphs.size() && l.glyphs[j].font == l.glyphs[i].font) AppendUtf8(run, l.glyphs[j++].cp);
       int rw = 0, rh = 0;
-      if (TTF_Font* f = im.Get(l.glyphs[i].font, size, req.bold, 0); f && TTF_SizeUTF8(f, run.c_str(), &rw, &rh) == 0) w += rw;
+      if (TTF_Font* f = im.Get(l.glyphs[i].font, size, req.bold, 0); f && TTF_SizeUTF8(f, run.c_str(), &rw, &rh) == 0)
+        w += rw;
       i = j;
     }
     L.widths.push_back(w);
@@ -402,13 +406,16 @@ std::shared_ptr<Bitmap> FontSet::Render(const TextRequest& req) {
 
   auto blit = [&](SDL_Surface* s, int x0, int y0, std::vector<uint8_t>& dst) {
     if (!s) return;
-    SDL_Surface* conv = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* conv = s->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? s
+                            : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     if (conv) {
       SDL_LockSurface(conv);
       for (int y = 0; y < conv->h; ++y) {
         int ty = y0 + y;
         if (ty < 0 || ty >= H) continue;
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) +
+                                                                y * conv->pitch);
         for (int x = 0; x < conv->w; ++x) {
           int tx = x0 + x;
           if (tx < 0 || tx >= W) continue;

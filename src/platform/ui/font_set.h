@@ -17,24 +17,24 @@ namespace rc::ui {
 
 /// One font of the chain and where it may be found.
 struct FontRole {
-  std::string name;                    // for messages: "DejaVu Sans"
-  std::string fileName;                // matched against fontconfig's file list: "DejaVuSans.ttf"
-  std::vector<std::string> knownPaths; // tried first, in order
+  std::string name;                     // for messages: "DejaVu Sans"
+  std::string fileName;                 // matched against fontconfig's file list: "DejaVuSans.ttf"
+  std::vector<std::string> knownPaths;  // tried first, in order
 };
 
 enum class HAlign { Left = 0, Center = 1, Right = 2 };
 
 /// What to rasterise. Sizes are in screen pixels.
 struct TextRequest {
-  std::string text;                // UTF-8; "\n" breaks a line
+  std::string text;  // UTF-8; "\n" breaks a line
   int pixelSize = 32;
-  Color color{1, 1, 1, 1};         // rgb is baked into the pixels; alpha is left to the quad
-  int wrapWidth = 0;               // 0: no wrapping
+  Color color{1, 1, 1, 1};  // rgb is baked into the pixels; alpha is left to the quad
+  int wrapWidth = 0;        // 0: no wrapping
   HAlign align = HAlign::Left;
   float lineSpacing = 1.0f;
-  int outlinePixels = 0;           // a border of `outlineColor` around every glyph
+  int outlinePixels = 0;  // a border of `outlineColor` around every glyph
   Color outlineColor{0, 0, 0, 1};
-  bool bold = false;               // the bold face for the first font, when it is installed
+  bool bold = false;  // the bold face for the first font, when it is installed
 
   bool operator==(const TextRequest&) const = default;
 };

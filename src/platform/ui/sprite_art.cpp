@@ -90,8 +90,8 @@ Paint Vertical(Color top, Color bottom, float y0 = -0.5f, float y1 = 0.5f) {
 // A canvas of straight-alpha float pixels with "over" compositing.
 struct Painter {
   int w, h;
-  float S;       // pixels per unit
-  V2 extent;     // half size in units
+  float S;    // pixels per unit
+  V2 extent;  // half size in units
   std::vector<Vec4> px;
 
   Painter(int width, int height, Color edge) : w(width), h(height) {
@@ -134,7 +134,8 @@ struct Painter {
     b->rgba.resize(px.size() * 4);
     for (size_t i = 0; i < px.size(); ++i) {
       Vec4 c = px[i] * tint;
-      for (int k = 0; k < 4; ++k) b->rgba[i * 4 + k] = static_cast<uint8_t>(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+      for (int k = 0; k < 4; ++k)
+        b->rgba[i * 4 + k] = static_cast<uint8_t>(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
     }
     b->version = NextBitmapVersion();
     return b;
@@ -164,7 +165,8 @@ Icon CoinIcon() {
   ic.silhouette = [](V2 p) { return Circle(p, V2(0), 0.42f); };
   ic.parts.push_back({ic.silhouette, Vertical(Rgb(0xFFE066), Rgb(0xF2A900))});
   ic.parts.push_back({[](V2 p) { return std::abs(Circle(p, V2(0), 0.33f)) - 0.025f; }, Flat(Rgb(0xC98400))});
-  ic.parts.push_back({[](V2 p) { return Star(p, V2(0, -0.01f), 0.2f, 0.45f); }, Vertical(Rgb(0xFFF4C2), Rgb(0xFFB800))});
+  ic.parts.push_back(
+      {[](V2 p) { return Star(p, V2(0, -0.01f), 0.2f, 0.45f); }, Vertical(Rgb(0xFFF4C2), Rgb(0xFFB800))});
   // Glint: a crescent of light on the upper left.
   ic.parts.push_back({[](V2 p) { return Cut(Circle(p, V2(0), 0.39f), Circle(p, V2(0.05f, -0.05f), 0.39f)); },
                       Flat(Rgb(0xFFFFFF, 0.55f))});
@@ -176,7 +178,8 @@ Icon RocketIcon() {
   auto R = [](V2 p) { return Rotate(p, V2(0), 45.0f); };
   auto body = [R](V2 p) {
     p = R(p);
-    return Union(Box(p, V2(0, -0.02f), V2(0.11f, 0.2f), 0.08f), Triangle(p, V2(-0.11f, 0.14f), V2(0.11f, 0.14f), V2(0, 0.4f)) - 0.01f);
+    return Union(Box(p, V2(0, -0.02f), V2(0.11f, 0.2f), 0.08f),
+                 Triangle(p, V2(-0.11f, 0.14f), V2(0.11f, 0.14f), V2(0, 0.4f)) - 0.01f);
   };
   auto fins = [R](V2 p) {
     p = R(p);
@@ -196,11 +199,13 @@ Icon RocketIcon() {
   ic.parts.push_back({body, [R](V2 p) { return Mix(Rgb(0xB0BEC5), Rgb(0xFFFFFF), (R(p).x + 0.11f) / 0.16f); }});
   ic.parts.push_back({[R](V2 p) {
                         p = R(p);
-                        return Cut(Triangle(p, V2(-0.11f, 0.14f), V2(0.11f, 0.14f), V2(0, 0.4f)) - 0.01f, Box(p, V2(0, 0.05f), V2(0.2f, 0.12f), 0));
+                        return Cut(Triangle(p, V2(-0.11f, 0.14f), V2(0.11f, 0.14f), V2(0, 0.4f)) - 0.01f,
+                                   Box(p, V2(0, 0.05f), V2(0.2f, 0.12f), 0));
                       },
                       Vertical(Rgb(0xFF5252), Rgb(0xD32F2F))});
   ic.parts.push_back({[R](V2 p) { return Circle(R(p), V2(0, 0.04f), 0.065f); }, Flat(Rgb(0x263238))});
-  ic.parts.push_back({[R](V2 p) { return Circle(R(p), V2(0, 0.04f), 0.045f); }, Vertical(Rgb(0x80D8FF), Rgb(0x0277BD), -0.1f, 0.2f)});
+  ic.parts.push_back(
+      {[R](V2 p) { return Circle(R(p), V2(0, 0.04f), 0.045f); }, Vertical(Rgb(0x80D8FF), Rgb(0x0277BD), -0.1f, 0.2f)});
   return ic;
 }
 
@@ -217,7 +222,10 @@ Icon LockIcon() {
   ic.parts.push_back({shackle, Vertical(Rgb(0xECEFF1), Rgb(0x90A4AE), 0.0f, 0.3f)});
   ic.primary = static_cast<int>(ic.parts.size());
   ic.parts.push_back({body, Vertical(Rgb(0xFFD54F), Rgb(0xF57F17), -0.37f, 0.07f)});
-  ic.parts.push_back({[](V2 p) { return Union(Circle(p, V2(0, -0.1f), 0.055f), Triangle(p, V2(-0.035f, -0.12f), V2(0.035f, -0.12f), V2(0, -0.26f))); },
+  ic.parts.push_back({[](V2 p) {
+                        return Union(Circle(p, V2(0, -0.1f), 0.055f),
+                                     Triangle(p, V2(-0.035f, -0.12f), V2(0.035f, -0.12f), V2(0, -0.26f)));
+                      },
                       Flat(Rgb(0x4E342E))});
   return ic;
 }
@@ -251,12 +259,16 @@ Icon CameraIcon() {
   ic.parts.push_back({lens, Vertical(Rgb(0xFF8A80), Rgb(0xD50000))});
   ic.primary = static_cast<int>(ic.parts.size());
   ic.parts.push_back({body, Vertical(Rgb(0xFF5252), Rgb(0xB71C1C))});
-  ic.parts.push_back({[](V2 p) { return Triangle(p, V2(-0.15f, 0.1f), V2(-0.15f, -0.1f), V2(0.03f, 0)) - 0.015f; }, Flat(Rgb(0xFFFFFF))});
+  ic.parts.push_back({[](V2 p) { return Triangle(p, V2(-0.15f, 0.1f), V2(-0.15f, -0.1f), V2(0.03f, 0)) - 0.015f; },
+                      Flat(Rgb(0xFFFFFF))});
   return ic;
 }
 
 Icon CheckIcon() {
-  auto tick = [](V2 p) { return Union(Segment(p, V2(-0.27f, 0.02f), V2(-0.08f, -0.18f), 0.075f), Segment(p, V2(-0.08f, -0.18f), V2(0.3f, 0.24f), 0.075f)); };
+  auto tick = [](V2 p) {
+    return Union(Segment(p, V2(-0.27f, 0.02f), V2(-0.08f, -0.18f), 0.075f),
+                 Segment(p, V2(-0.08f, -0.18f), V2(0.3f, 0.24f), 0.075f));
+  };
   Icon ic;
   ic.silhouette = tick;
   ic.parts.push_back({tick, Vertical(Rgb(0xB9F6CA), Rgb(0x00C853))});
@@ -268,21 +280,29 @@ Icon StarIcon() {
   Icon ic;
   ic.silhouette = star;
   ic.parts.push_back({star, Vertical(Rgb(0xFFF59D), Rgb(0xFFA000))});
-  ic.parts.push_back({[](V2 p) { return Cut(Star(p, V2(0, -0.03f), 0.3f, 0.45f), Box(p, V2(0, -0.2f), V2(0.5f, 0.22f), 0)); },
-                      Flat(Rgb(0xFFFFFF, 0.35f))});
+  ic.parts.push_back(
+      {[](V2 p) { return Cut(Star(p, V2(0, -0.03f), 0.3f, 0.45f), Box(p, V2(0, -0.2f), V2(0.5f, 0.22f), 0)); },
+       Flat(Rgb(0xFFFFFF, 0.35f))});
   return ic;
 }
 
 Icon CarIcon() {
-  auto body = [](V2 p) { return Union(Box(p, V2(0, -0.05f), V2(0.42f, 0.11f), 0.07f), Box(p, V2(-0.03f, 0.1f), V2(0.22f, 0.12f), 0.08f)); };
+  auto body = [](V2 p) {
+    return Union(Box(p, V2(0, -0.05f), V2(0.42f, 0.11f), 0.07f), Box(p, V2(-0.03f, 0.1f), V2(0.22f, 0.12f), 0.08f));
+  };
   auto wheels = [](V2 p) { return Union(Circle(p, V2(-0.24f, -0.17f), 0.1f), Circle(p, V2(0.24f, -0.17f), 0.1f)); };
   Icon ic;
   ic.silhouette = [=](V2 p) { return Union(body(p), wheels(p)); };
   ic.parts.push_back({body, Vertical(Rgb(0x4FC3F7), Rgb(0x01579B), -0.17f, 0.22f)});
-  ic.parts.push_back({[](V2 p) { return Union(Box(p, V2(-0.12f, 0.11f), V2(0.08f, 0.07f), 0.03f), Box(p, V2(0.07f, 0.11f), V2(0.08f, 0.07f), 0.03f)); },
+  ic.parts.push_back({[](V2 p) {
+                        return Union(Box(p, V2(-0.12f, 0.11f), V2(0.08f, 0.07f), 0.03f),
+                                     Box(p, V2(0.07f, 0.11f), V2(0.08f, 0.07f), 0.03f));
+                      },
                       Vertical(Rgb(0xE1F5FE), Rgb(0x81D4FA), 0.04f, 0.18f)});
   ic.parts.push_back({wheels, Flat(Rgb(0x212121))});
-  ic.parts.push_back({[](V2 p) { return Union(Circle(p, V2(-0.24f, -0.17f), 0.045f), Circle(p, V2(0.24f, -0.17f), 0.045f)); }, Flat(Rgb(0xBDBDBD))});
+  ic.parts.push_back(
+      {[](V2 p) { return Union(Circle(p, V2(-0.24f, -0.17f), 0.045f), Circle(p, V2(0.24f, -0.17f), 0.045f)); },
+       Flat(Rgb(0xBDBDBD))});
   ic.parts.push_back({[](V2 p) { return Circle(p, V2(0.39f, -0.02f), 0.03f); }, Flat(Rgb(0xFFF59D))});
   return ic;
 }
@@ -487,9 +507,9 @@ std::shared_ptr<Bitmap> Placeholder() {
 
 std::string Key(const Sprite& s, const std::string& dir) {
   std::ostringstream k;
-  k << s.kind << '\x1f' << s.file << '\x1f' << s.text << '\x1f' << s.width << 'x' << s.height << '\x1f' << s.color.r << ','
-    << s.color.g << ',' << s.color.b << ',' << s.color.a << '\x1f' << s.outline.r << ',' << s.outline.g << ',' << s.outline.b
-    << ',' << s.outline.a;
+  k << s.kind << '\x1f' << s.file << '\x1f' << s.text << '\x1f' << s.width << 'x' << s.height << '\x1f' << s.color.r
+    << ',' << s.color.g << ',' << s.color.b << ',' << s.color.a << '\x1f' << s.outline.r << ',' << s.outline.g << ','
+    << s.outline.b << ',' << s.outline.a;
   for (const auto& [n, v] : s.params) k << '\x1f' << n << '=' << v;
   if (s.kind == "png") k << '\x1f' << dir;
   return k.str();
@@ -521,7 +541,8 @@ std::shared_ptr<const Bitmap> SpriteBitmap(const Sprite& s, const std::string& c
   else if (s.kind == "icon") made = DrawIcon(s, w, h, &err);
   else if (s.kind == "text") made = DrawLettering(s, w, h, &err);
   else if (s.kind == "png") made = DrawPng(s, contentDir, &err);
-  else err = "sprite \"" + s.name + "\": unknown kind \"" + s.kind + "\" (rect, rounded, circle, ring, icon, text, png)";
+  else
+    err = "sprite \"" + s.name + "\": unknown kind \"" + s.kind + "\" (rect, rounded, circle, ring, icon, text, png)";
   if (!made) made = Placeholder();
   cache[key] = {made, err};
   if (error) *error = err;

@@ -503,8 +503,7 @@ void UiModule::CutRadial(Image& im, const ui::Bitmap& base, int steps) {
   // a copy each time.
   if (!im.radial_ || im.radial_->width != base.width || im.radial_->height != base.height)
     im.radial_ = std::make_shared<ui::Bitmap>(base);
-  else
-    im.radial_->rgba = base.rgba;
+  else im.radial_->rgba = base.rgba;
   ui::Bitmap& cut = *im.radial_;
   const float share = static_cast<float>(steps) / kRadialSteps;
   const float cx = cut.width * 0.5f, cy = cut.height * 0.5f;

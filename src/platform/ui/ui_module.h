@@ -23,15 +23,15 @@ class UiModule : public EngineModule {
   /// One visited element of an active canvas, in draw order.
   struct Node {
     GameObject* obj = nullptr;
-    UiRect rect;           // screen pixels, the object's own and its parents' scales applied
-    float scale = 1;       // the canvas's screen pixels per reference pixel
+    UiRect rect;      // screen pixels, the object's own and its parents' scales applied
+    float scale = 1;  // the canvas's screen pixels per reference pixel
     // The element laid out unscaled (reference pixels, its parent's space), and the map of
     // that space to the screen: screen = offset + local * stretch. Labels are laid out and
     // rasterised unscaled and then stretched, so a button that pops in from scale 0 does
     // not re-wrap its caption every frame.
     UiRect local;
     Vec2 offset{0, 0}, stretch{1, 1};
-    float alpha = 1;       // canvas groups' product
+    float alpha = 1;  // canvas groups' product
     bool interactable = true;
     bool blocksRaycasts = true;
     Image* image = nullptr;

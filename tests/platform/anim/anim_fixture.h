@@ -41,7 +41,9 @@ class Gauge : public Component {
         .Field("tint", &Gauge::tint)
         .Field("offset", &Gauge::offset)
         .Field("label", &Gauge::label);
-    c.Method("Done", &Gauge::Done).Method("Note", &Gauge::Note).Method("StopAnimator", &Gauge::StopAnimator)
+    c.Method("Done", &Gauge::Done)
+        .Method("Note", &Gauge::Note)
+        .Method("StopAnimator", &Gauge::StopAnimator)
         .Method("RemoveSelf", &Gauge::RemoveSelf);
   }
 };
@@ -49,9 +51,8 @@ class Gauge : public Component {
 class AnimFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("rubble-anim-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("rubble-anim-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     for (const char* sub : {"scenes", "templates", "anims"}) std::filesystem::create_directories(dir_ / sub);
     Write("scenes/scenes.json", R"({"scenes": ["Main"]})");
@@ -93,7 +94,8 @@ class AnimFixture : public ::testing::Test {
 /// A controller with one state playing one clip.
 inline std::string OneClip(const std::string& clipJson, const std::string& params = "{}") {
   return R"({"parameters": )" + params + R"(, "layers": [{"default": "S", "states": {"S": {"clip": "C"}}}],
-             "clips": {"C": )" + clipJson + "}}";
+             "clips": {"C": )" +
+         clipJson + "}}";
 }
 
 }  // namespace rc::test

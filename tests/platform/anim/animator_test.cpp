@@ -71,8 +71,9 @@ TEST_F(Animation, EventCanPlayAStateOnAnotherAnimator) {
   // The way a panel's appearance hands over to the next panel's animation.
   Write("anims/Next.json", R"({"layers": [{"default": "Wait", "states": {"Wait": {}, "Go": {"clip": "Go"}}}],
       "clips": {"Go": {"length": 1, "curves": [{"property": "localPosition.y", "keys": [[0, 0], [1, 5]]}]}}})");
-  Write("anims/Test.json", OneClip(Slide(0.2f, false,
-      R"([{"time": "end", "object": "B", "component": "Animator", "method": "Play", "arg": "Go"}])")));
+  Write("anims/Test.json",
+        OneClip(Slide(0.2f, false,
+                      R"([{"time": "end", "object": "B", "component": "Animator", "method": "Play", "arg": "Go"}])")));
   Harness& h = Start(R"({"objects": [
       {"name": "A", "components": [{"type": "Animator", "controller": "Test"}]},
       {"name": "B", "components": [{"type": "Animator", "controller": "Next"}]}]})");
@@ -85,7 +86,8 @@ TEST_F(Animation, EventCanPlayAStateOnAnotherAnimator) {
 
 TEST_F(Animation, AnimatorsLeaveWithTheirObjectsAndScenes) {
   // The module walks raw pointers: any that outlived its animator would be stepped after free.
-  Write("anims/Test.json", OneClip(Slide(0.2f, true, R"([{"time": 0.1, "method": "RemoveSelf", "object": "Doomed"}])")));
+  Write("anims/Test.json",
+        OneClip(Slide(0.2f, true, R"([{"time": 0.1, "method": "RemoveSelf", "object": "Doomed"}])")));
   Harness& h = Start(R"({"objects": [
       {"name": "A", "components": [{"type": "Animator", "controller": "Test"}]},
       {"name": "Doomed", "components": [{"type": "Animator", "controller": "Test"}, {"type": "Gauge"}]},
@@ -162,8 +164,8 @@ TEST_F(Animation, PlayStartsAtTheNormalisedTime) {
   const Case cases[] = {
       {false, 0.0f, 1, 10 * (kDt / 2)},
       {false, 0.25f, 1, 10 * (0.5f + kDt) / 2},
-      {false, 0.9f, 30, 10},               // held at the end
-      {true, 0.9f, 30, 1.5f},              // 1.8 s + 0.5 s wraps to 0.3 s
+      {false, 0.9f, 30, 10},   // held at the end
+      {true, 0.9f, 30, 1.5f},  // 1.8 s + 0.5 s wraps to 0.3 s
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "loop " << c.loop << " from " << c.normalizedTime);
@@ -247,7 +249,7 @@ TEST_F(Animation, ExitTimeOnALoopWaitsForTheNextPassOnceConditionsHold) {
   Anim().SetBool("Go", true);  // after this pass's exit point
   h.Seconds(0.6f);             // t = 1.3
   EXPECT_TRUE(Anim().IsInState("A"));
-  h.Seconds(0.3f);             // t = 1.6: past the next pass's exit point
+  h.Seconds(0.3f);  // t = 1.6: past the next pass's exit point
   EXPECT_TRUE(Anim().IsInState("B"));
 }
 
@@ -276,7 +278,8 @@ TEST_F(Animation, SpeedsMultiply) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.animatorSpeed << " x " << c.stateSpeed << " x " << c.param);
     Harness& h = StartWith(R"({"parameters": {"Rate": {"type": "float", "default": 1}},
-      "layers": [{"default": "S", "states": {"S": {"clip": "C", "speed": )" + std::to_string(c.stateSpeed) +
+      "layers": [{"default": "S", "states": {"S": {"clip": "C", "speed": )" +
+                           std::to_string(c.stateSpeed) +
                            R"(, "speedParameter": "Rate"}}}],
       "clips": {"C": {"length": 1, "loop": true, "curves": [{"property": "localPosition.x", "keys": [[0, 0], [1, 1]]}]}}})");
     Anim().speed = c.animatorSpeed;
@@ -347,8 +350,8 @@ TEST_F(Animation, MistakesInUseAreReportedOnceAndChangeNothing) {
   Harness& h = StartWith(kJumpController);
   for (int i = 0; i < 3; ++i) Anim().SetBool("Nope", true);
   EXPECT_EQ(Errors().size(), 1u);
-  Anim().SetBool("Jump", true);     // a trigger may be raised as a bool
-  Anim().SetFloat("Jump", 1);       // but is not a number
+  Anim().SetBool("Jump", true);  // a trigger may be raised as a bool
+  Anim().SetFloat("Jump", 1);    // but is not a number
   Anim().Play("NoSuchState");
   EXPECT_EQ(Errors().size(), 3u);
   EXPECT_NE(Errors()[2].find("NoSuchState"), std::string::npos);
@@ -376,7 +379,8 @@ TEST_F(Animation, UnknownControllerIsAContentErrorNotACrash) {
 }
 
 TEST_F(Animation, InlineControllerAndBorrowedClips) {
-  Write("anims/Lib.json", R"({"clips": {"Up": {"length": 1, "curves": [{"property": "localPosition.y", "keys": [[0, 0], [1, 4]]}]}}})");
+  Write("anims/Lib.json",
+        R"({"clips": {"Up": {"length": 1, "curves": [{"property": "localPosition.y", "keys": [[0, 0], [1, 4]]}]}}})");
   Harness& h = Start(R"({"objects": [{"name": "A", "components": [{"type": "Animator",
       "controller": "{\"layers\": [{\"default\": \"S\", \"states\": {\"S\": {\"clip\": \"Lib/Up\"}}}]}"}]}]})");
   h.Frames(30);
@@ -400,11 +404,15 @@ TEST(AnimationContent, BadControllersNameTheFileAndJsonPath) {
           "transitions": [{"from": "A", "to": "A", "conditions": [{"if": "F"}]}]}]})",
        "/layers/0/transitions/0/conditions/0/if"},
       {R"({"parameters": {"X": "colour"}})", "/parameters/X"},
-      {R"({"clips": {"C": {"curves": [{"property": "localPosition", "keys": [[0, 1]]}]}}})", "/clips/C/curves/0/keys/0/1"},
-      {R"({"clips": {"C": {"curves": [{"property": "NoSuchClass.x", "keys": [[0, 1]]}]}}})", "/clips/C/curves/0/property"},
-      {R"({"clips": {"C": {"curves": [{"property": "Gauge.label", "keys": [[0, 1]]}]}}})", "/clips/C/curves/0/property"},
+      {R"({"clips": {"C": {"curves": [{"property": "localPosition", "keys": [[0, 1]]}]}}})",
+       "/clips/C/curves/0/keys/0/1"},
+      {R"({"clips": {"C": {"curves": [{"property": "NoSuchClass.x", "keys": [[0, 1]]}]}}})",
+       "/clips/C/curves/0/property"},
+      {R"({"clips": {"C": {"curves": [{"property": "Gauge.label", "keys": [[0, 1]]}]}}})",
+       "/clips/C/curves/0/property"},
       {R"({"clips": {"C": {"curves": [{"property": "x", "keys": [[1, 0], [0, 1]]}]}}})", "/clips/C/curves/0/property"},
-      {R"({"clips": {"C": {"curves": [{"property": "localScale.y", "keys": [[1, 0], [0, 1]]}]}}})", "/clips/C/curves/0/keys/1/0"},
+      {R"({"clips": {"C": {"curves": [{"property": "localScale.y", "keys": [[1, 0], [0, 1]]}]}}})",
+       "/clips/C/curves/0/keys/1/0"},
       {R"({"clips": {"C": {"length": 1, "events": [{"time": 2, "method": "Done"}]}}})", "/clips/C/events/0/time"},
       {R"({"clips": {"C": {"length": 1, "events": [{"time": 1, "method": "Nope", "component": "Gauge"}]}}})",
        "/clips/C/events/0/method"},

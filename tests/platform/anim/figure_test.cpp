@@ -105,9 +105,20 @@ TEST_F(Figures, ClimbingZombieRunsClimbsGoesOverFallsAndStandsUp) {
   const Step steps[] = {
       {"start", [&] { a.SetBool("Start", true); }, 0.5f, "Run"},
       {"climb", [&] { a.SetBool("Climb", true); }, 0.3f, "Climb"},
-      {"over the top", [&] { a.SetTrigger("ClimbUp"); a.SetBool("Climb", false); a.SetBool("Fall", true); }, 0.1f, "ClimbOver"},
+      {"over the top",
+       [&] {
+         a.SetTrigger("ClimbUp");
+         a.SetBool("Climb", false);
+         a.SetBool("Fall", true);
+       },
+       0.1f, "ClimbOver"},
       {"drops off", [] {}, 0.6f, "Fall"},
-      {"lands", [&] { a.SetBool("Fall", false); a.SetTrigger("StandUp"); }, 0.2f, "StandUp"},
+      {"lands",
+       [&] {
+         a.SetBool("Fall", false);
+         a.SetTrigger("StandUp");
+       },
+       0.2f, "StandUp"},
       {"runs on", [] {}, 0.8f, "Run"},
   };
   for (const Step& s : steps) {

@@ -34,7 +34,7 @@ TEST(Synth, EveryRecipeMakesASoftEdgedClipOfItsLength) {
       peak = std::max(peak, std::fabs(v));
       energy += static_cast<double>(v) * v;
     }
-    EXPECT_NEAR(peak, 0.7f, 0.01f);  // loud enough, with headroom for several at once
+    EXPECT_NEAR(peak, 0.7f, 0.01f);       // loud enough, with headroom for several at once
     EXPECT_GT(energy / s.size(), 0.002);  // a clip, not a click
     // No click at either edge: it starts from near silence and ramps to zero.
     EXPECT_LT(std::fabs(s.front()), 0.05f);
@@ -62,7 +62,8 @@ TEST(Synth, EverySoundOfTheGameHasARecipeWeCanMake) {
   // Content loading does not know the recipes; an unknown one would only show as silence.
   Harness h;
   int sounds = 0;
-  for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(h.engine().Config().contentDir) / "sounds")) {
+  for (auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(h.engine().Config().contentDir) / "sounds")) {
     nlohmann::json doc = nlohmann::json::parse(std::ifstream(e.path()));
     for (auto& [name, s] : doc.items()) {
       SCOPED_TRACE(name);

@@ -41,8 +41,8 @@ TEST_F(ContentFaults, ABrokenFileLoadedDuringPlayIsNamedAndThePlayGoesOn) {
        [] { FindSprite("Dot"); }, "/Dot/width", "too large"},
       {"anim named by an absolute path", "anims/Unused.json", "{}", [] { Anim::LoadController("/etc/passwd"); }, "/",
        "not an anim file name"},
-      {"template named into another folder", "scenes/Unused.json", "{}",
-       [] { LoadTemplate("../scenes/First"); }, "/", "not a template name"},
+      {"template named into another folder", "scenes/Unused.json", "{}", [] { LoadTemplate("../scenes/First"); }, "/",
+       "not a template name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

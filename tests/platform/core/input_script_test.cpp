@@ -12,11 +12,8 @@ TEST(InputScript, MalformedLinesAreNamed) {
     const char* text;
     const char* line;
   } cases[] = {
-      {"0 down 10 20\n1 fly 3 4\n", ":2:"},
-      {"# ok\nx down 1 2\n", ":2:"},
-      {"5 down 1\n", ":1:"},
-      {"5 key press space\n", ":1:"},
-      {"5 up 1 two\n", ":1:"},
+      {"0 down 10 20\n1 fly 3 4\n", ":2:"}, {"# ok\nx down 1 2\n", ":2:"}, {"5 down 1\n", ":1:"},
+      {"5 key press space\n", ":1:"},       {"5 up 1 two\n", ":1:"},
   };
   for (auto& c : cases) {
     InputScript s;
@@ -60,7 +57,8 @@ TEST(InputScript, AMissingButtonWhilePlayingNamesTheFileAndLine) {
 TEST(InputScript, PressHoldAndReleaseGiveOneEdgeEach) {
   InputScript s;
   std::string error;
-  ASSERT_TRUE(s.Parse("# a drag\n2 down 100 200\n4 move 150 250\n6 up 150 250\n8 key down space\n", "t", &error)) << error;
+  ASSERT_TRUE(s.Parse("# a drag\n2 down 100 200\n4 move 150 250\n6 up 150 250\n8 key down space\n", "t", &error))
+      << error;
   Harness h;
   h.SetScript(s);
   int downs = 0, ups = 0, heldFrames = 0, touchFrames = 0;
@@ -101,7 +99,8 @@ TEST(InputScript, APressAndReleaseInOneFrameStillShowThePress) {
 TEST(InputScript, FormatReadsBack) {
   InputScript s;
   std::string error;
-  const std::string text = "0 down 1.5 2\n3 move 4 5\n7 up 4 5\n9 key down space\n9 key up space\n12 button RestartScene\n";
+  const std::string text =
+      "0 down 1.5 2\n3 move 4 5\n7 up 4 5\n9 key down space\n9 key up space\n12 button RestartScene\n";
   ASSERT_TRUE(s.Parse(text, "t", &error));
   std::string again;
   for (auto& e : s.Events()) again += InputScript::Format(e) + "\n";

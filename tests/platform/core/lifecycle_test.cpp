@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/time.h"
 #include "support/content_fixture.h"
 #include "test_components.h"
-#include "platform/time.h"
 
 namespace rc::test {
 namespace {

@@ -1,9 +1,9 @@
 // Scenes and templates from JSON: fields, references, copies, and the errors bad files give.
 #include <gtest/gtest.h>
 
+#include "platform/content.h"
 #include "support/content_fixture.h"
 #include "test_components.h"
-#include "platform/content.h"
 
 namespace rc::test {
 namespace {
@@ -133,23 +133,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "/objects/0/components/0/type", "Rocketeer"},
         BrokenCase{"unknown field", R"({"objects": [{"components": [{"type": "Probe", "Colour": 1}]}]})",
                    "/objects/0/components/0/Colour", "no field"},
-        BrokenCase{"dangling reference",
-                   R"({"objects": [{"name": "A"}, {"name": "B", "children": [{"components": [{"type": "Probe", "Target": "A/Nope"}]}]}]})",
-                   "/objects/1/children/0/components/0/Target", "A/Nope"},
+        BrokenCase{
+            "dangling reference",
+            R"({"objects": [{"name": "A"}, {"name": "B", "children": [{"components": [{"type": "Probe", "Target": "A/Nope"}]}]}]})",
+            "/objects/1/children/0/components/0/Target", "A/Nope"},
         BrokenCase{"reference without the component",
                    R"({"objects": [{"name": "A"}, {"components": [{"type": "Probe", "Peer": "A"}]}]})",
                    "/objects/1/components/0/Peer", "no component"},
         BrokenCase{"unknown template", R"({"objects": [{"components": [{"type": "Probe", "Spawn": "Nothing"}]}]})",
                    "/objects/0/components/0/Spawn", "Nothing"},
-        BrokenCase{"binding to a missing method",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "OnPoke": {"object": "A", "method": "Fly"}}]}]})",
-                   "/objects/0/components/0/OnPoke", "Fly"},
+        BrokenCase{
+            "binding to a missing method",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "OnPoke": {"object": "A", "method": "Fly"}}]}]})",
+            "/objects/0/components/0/OnPoke", "Fly"},
         BrokenCase{"bad layer", R"({"objects": [{"layer": 40}]})", "/objects/0/layer", "0 to 31"},
         BrokenCase{"not JSON", R"({"objects": [)", "/", "not valid JSON"},
         BrokenCase{"number beyond a double",
                    R"({"objects": [{"name": "A"}, {"components": [{"type": "Probe", "Count": 1e400}]}]})",
                    "/objects/1/components/0/Count", "number overflow"},
-        BrokenCase{"integer beyond an int", R"({"objects": [{"components": [{"type": "Probe", "Count": 5000000000}]}]})",
+        BrokenCase{"integer beyond an int",
+                   R"({"objects": [{"components": [{"type": "Probe", "Count": 5000000000}]}]})",
                    "/objects/0/components/0/Count", "too large"},
         BrokenCase{"number beyond a float", R"({"objects": [{"position": [0, 1e300, 0]}]})", "/objects/0/position/1",
                    "too large"},

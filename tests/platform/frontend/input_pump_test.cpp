@@ -28,7 +28,11 @@ Seen Look(const Engine& e) {
   const auto& in = e.Input();
   auto held = in.keys.find("space");
   auto down = in.keysDown.find("space");
-  return {in.down, in.held, in.up, in.pos, held != in.keys.end() && held->second,
+  return {in.down,
+          in.held,
+          in.up,
+          in.pos,
+          held != in.keys.end() && held->second,
           down != in.keysDown.end() && down->second};
 }
 
@@ -68,19 +72,51 @@ std::vector<Seen> Replay(const std::vector<InputEvent>& events, int frames) {
 }
 
 const Actions kSession = {
-    {1, [](InputPump& p) { p.PointerDown({10, 20}); }},
-    {2, [](InputPump& p) { p.PointerMove({15, 25}); p.PointerMove({30, 40.5f}); }},
-    {3, [](InputPump& p) { p.PointerUp({30, 40.5f}); }},
+    {1,
+     [](InputPump& p) {
+       p.PointerDown({10, 20});
+     }},
+    {2,
+     [](InputPump& p) {
+       p.PointerMove({15, 25});
+       p.PointerMove({30, 40.5f});
+     }},
+    {3,
+     [](InputPump& p) {
+       p.PointerUp({30, 40.5f});
+     }},
     // A key tapped within one frame, with an auto-repeat in between.
-    {4, [](InputPump& p) { p.Key("space", true); p.Key("space", true); p.Key("space", false); }},
+    {4,
+     [](InputPump& p) {
+       p.Key("space", true);
+       p.Key("space", true);
+       p.Key("space", false);
+     }},
     // A click within one frame.
-    {6, [](InputPump& p) { p.PointerDown({100, 100}); p.PointerUp({100, 100}); }},
+    {6,
+     [](InputPump& p) {
+       p.PointerDown({100, 100});
+       p.PointerUp({100, 100});
+     }},
     // Hovering moves nothing: a finger that is not down has no position to report.
-    {8, [](InputPump& p) { p.PointerMove({200, 200}); }},
-    {9, [](InputPump& p) { p.PointerDown({50, 50}); }},
+    {8,
+     [](InputPump& p) {
+       p.PointerMove({200, 200});
+     }},
+    {9,
+     [](InputPump& p) {
+       p.PointerDown({50, 50});
+     }},
     // Lifted and put down again within one frame.
-    {10, [](InputPump& p) { p.PointerUp({50, 50}); p.PointerDown({60, 60}); }},
-    {11, [](InputPump& p) { p.PointerUp({60, 60}); }},
+    {10,
+     [](InputPump& p) {
+       p.PointerUp({50, 50});
+       p.PointerDown({60, 60});
+     }},
+    {11,
+     [](InputPump& p) {
+       p.PointerUp({60, 60});
+     }},
 };
 constexpr int kFrames = 16;
 

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "sdl_events.h"
 #include "platform/frontend/window_host.h"
 #include "platform/harness.h"
 #include "platform/window.h"
+#include "sdl_events.h"
 
 namespace rc {
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "sdl_events.h"
 #include "platform/frontend/window_host.h"
 #include "platform/harness.h"
 #include "platform/registry.h"
 #include "platform/window.h"
+#include "sdl_events.h"
 
 namespace rc::test {
 
@@ -90,9 +90,8 @@ class WindowScript : public ::testing::Test {
       p.width = p.height = 16;
       if (!probe.Open(p, &why)) GTEST_SKIP() << "no GL context can be made here: " << why;
     }
-    dir_ = std::filesystem::temp_directory_path() /
-           ("rubble-window-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("rubble-window-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "scenes");
     Write("scenes/scenes.json", R"({"scenes": ["Ui"]})");
@@ -212,7 +211,9 @@ TEST_F(WindowScript, ScreenAndLayoutFollowTheWindowSize) {
     int frame, width, height;
     float scale;  // screen pixels per reference pixel: width / 1080
   };
-  const Expect expects[] = {{0, 360, 640, 1 / 3.0f}, {3, 360, 640, 1 / 3.0f}, {4, 720, 1280, 2 / 3.0f},
+  const Expect expects[] = {{0, 360, 640, 1 / 3.0f},
+                            {3, 360, 640, 1 / 3.0f},
+                            {4, 720, 1280, 2 / 3.0f},
                             {8, 720, 1280, 2 / 3.0f}};
   for (const Expect& x : expects) {
     const WindowProbe::Screen& s = WindowProbe::Screens[x.frame];

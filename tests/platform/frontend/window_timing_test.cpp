@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "sdl_events.h"
 #include "platform/frontend/window_host.h"
-#include "platform/render/render_module.h"
 #include "platform/harness.h"
 #include "platform/registry.h"
+#include "platform/render/render_module.h"
 #include "platform/window.h"
+#include "sdl_events.h"
 
 namespace rc::test {
 
@@ -73,7 +73,8 @@ class WindowTiming : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "scenes");
     std::ofstream(dir_ / "scenes/scenes.json") << R"({"scenes": ["Drop", "Next"]})";
-    std::ofstream(dir_ / "scenes/Next.json") << R"({"objects": [{"name": "Probe", "components": [{"type": "TimingProbe"}]}]})";
+    std::ofstream(dir_ / "scenes/Next.json")
+        << R"({"objects": [{"name": "Probe", "components": [{"type": "TimingProbe"}]}]})";
     std::ofstream(dir_ / "scenes/Drop.json") << kScene;
     Clear();
   }

@@ -66,12 +66,14 @@ TEST_F(Nav, AnAgentSentBehindABuildingWalksRoundItAndStopsThere) {
   ASSERT_TRUE(a->SetDestination(goal));
   bool entered = false;
   float widest = 0;
-  const bool arrived = harness_->RunUntil([&] {
-    const Vec3 p = a->Owner().Position();
-    entered = entered || Inside(p, foot, size);
-    widest = std::max(widest, std::fabs(p.z));
-    return a->Arrived();
-  }, 60 * 30);
+  const bool arrived = harness_->RunUntil(
+      [&] {
+        const Vec3 p = a->Owner().Position();
+        entered = entered || Inside(p, foot, size);
+        widest = std::max(widest, std::fabs(p.z));
+        return a->Arrived();
+      },
+      60 * 30);
   ASSERT_TRUE(arrived);
   EXPECT_FALSE(entered);
   // Round the end of the block, not through it: the block reaches 12 either side.

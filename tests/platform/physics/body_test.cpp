@@ -62,11 +62,11 @@ TEST_F(Bodies, ExplosionFallsOffLinearlyToTheRadiusAndLiftsFromALoweredCentre) {
   const float force = 1000, radius = 10, up = 3, mass = 2;
   const Vec3 centre(0, 5, 0);
   struct Case {
-    Vec3 offset;     // of the body from the centre
-    float falloff;   // share of the full strength
+    Vec3 offset;    // of the body from the centre
+    float falloff;  // share of the full strength
   } cases[] = {
-      {{0, 0, 0}, 1.0f},  {{2.5f, 0, 0}, 0.75f}, {{0, 0, -5}, 0.5f}, {{-6, 0, 0}, 0.4f},
-      {{3, 4, 0}, 0.5f},  {{10, 0, 0}, 0.0f},    {{0, 0, 12}, 0.0f},
+      {{0, 0, 0}, 1.0f}, {{2.5f, 0, 0}, 0.75f}, {{0, 0, -5}, 0.5f}, {{-6, 0, 0}, 0.4f},
+      {{3, 4, 0}, 0.5f}, {{10, 0, 0}, 0.0f},    {{0, 0, 12}, 0.0f},
   };
   for (ForceMode mode : {ForceMode::Force, ForceMode::Impulse}) {
     for (const Case& c : cases) {
@@ -79,9 +79,12 @@ TEST_F(Bodies, ExplosionFallsOffLinearlyToTheRadiusAndLiftsFromALoweredCentre) {
       Vec3 away = c.offset + Vec3(0, up, 0);
       Vec3 expected = glm::normalize(away) * dv;
       Vec3 v = rb->Velocity();
-      EXPECT_NEAR(v.x, expected.x, 1e-3f * std::max(1.0f, dv)) << "offset " << c.offset.x << "," << c.offset.y << "," << c.offset.z;
-      EXPECT_NEAR(v.y, expected.y, 1e-3f * std::max(1.0f, dv)) << "offset " << c.offset.x << "," << c.offset.y << "," << c.offset.z;
-      EXPECT_NEAR(v.z, expected.z, 1e-3f * std::max(1.0f, dv)) << "offset " << c.offset.x << "," << c.offset.y << "," << c.offset.z;
+      EXPECT_NEAR(v.x, expected.x, 1e-3f * std::max(1.0f, dv))
+          << "offset " << c.offset.x << "," << c.offset.y << "," << c.offset.z;
+      EXPECT_NEAR(v.y, expected.y, 1e-3f * std::max(1.0f, dv))
+          << "offset " << c.offset.x << "," << c.offset.y << "," << c.offset.z;
+      EXPECT_NEAR(v.z, expected.z, 1e-3f * std::max(1.0f, dv))
+          << "offset " << c.offset.x << "," << c.offset.y << "," << c.offset.z;
     }
   }
 }

@@ -12,13 +12,13 @@ namespace {
 
 struct Bone {
   const char* name;
-  int parent;       // index of the parent bone, -1 for the pelvis
-  Vec3 local;       // position in the parent bone
-  float mass;       // kilograms
-  float length;     // capsule end to end, hanging down (-y) from the bone's origin, or up for the spine
+  int parent;    // index of the parent bone, -1 for the pelvis
+  Vec3 local;    // position in the parent bone
+  float mass;    // kilograms
+  float length;  // capsule end to end, hanging down (-y) from the bone's origin, or up for the spine
   float radius;
-  bool up;          // grows upwards from its origin (spine, head)
-  bool hinge;       // knee or elbow: a hinge about the bone's x; else a ball joint
+  bool up;     // grows upwards from its origin (spine, head)
+  bool hinge;  // knee or elbow: a hinge about the bone's x; else a ball joint
 };
 
 // Twelve bones, 1 to 10 kg, laid out like the criminal figure (metres).

@@ -44,7 +44,7 @@ TEST_F(JointLife, JointBreaksOnlyUnderALoadAboveItsBreakForce) {
       {50, 0, false},  // the box weighs 9.8 N
       {5, 0, true},
       {0, 0, true},
-      {50, 5, true},   // a kick of 5 N s within one step is a 250 N pull
+      {50, 5, true},  // a kick of 5 N s within one step is a 250 N pull
   };
   for (const Case& c : cases) {
     Restart();

@@ -211,7 +211,8 @@ const DamageCase kDamageCases[] = {
        for (size_t i = 4096 + 16; i < 2 * 4096; ++i) bytes[i] = static_cast<char>(i * 7);
        WriteBytes(p, bytes);
      }},
-    {"another program's database", [](const std::string& p) { RunSql(p, "CREATE TABLE scores(name TEXT, points INT);"); }},
+    {"another program's database",
+     [](const std::string& p) { RunSql(p, "CREATE TABLE scores(name TEXT, points INT);"); }},
     {"prefs table of another layout",
      [](const std::string& p) {
        FillStore(p);
@@ -507,7 +508,8 @@ TEST_F(PrefStoreTest, StrangeFilesAtTheStorePlaceAreReported) {
   };
   const Case cases[] = {
       {"empty file", [](const std::string& p, const std::string&) { WriteBytes(p, ""); }, true},
-      {"dangling link", [](const std::string& p, const std::string& d) { fs::create_symlink(d + "/elsewhere/x.sqlite", p); }, false},
+      {"dangling link",
+       [](const std::string& p, const std::string& d) { fs::create_symlink(d + "/elsewhere/x.sqlite", p); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -127,7 +127,8 @@ TEST_P(GlRender, DrawCallsDoNotGrowWithTheNumberOfBlocks) {
     sun->AddComponent<Light>();
     auto shared = Mat({0.8f, 0.4f, 0.3f, 1}, "lit");
     for (int i = 0; i < blocks; ++i) {
-      MeshRenderer* r = MakeMesh("box", {(i % 100) - 50.0f, 0.5f + (i / 1000), ((i / 100) % 10) * 1.0f}, Vec3(0.9f), shared);
+      MeshRenderer* r = MakeMesh("box", {(i % 100) - 50.0f, 0.5f + (i / 1000), ((i / 100) % 10) * 1.0f}, Vec3(0.9f),
+                                 shared);
       // Each block painted on its own copy, as broken pieces are: copies must still batch.
       r->GetMaterial()->color = Color((i % 7) / 7.0f, (i % 11) / 11.0f, 0.5f, 1);
     }

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "platform/harness.h"
-#include "platform/render.h"
 #include "platform/random.h"
+#include "platform/render.h"
 #include "platform/render/frame_batches.h"
 #include "platform/render/meshes.h"
 #include "platform/render/render_module.h"
@@ -389,9 +389,9 @@ TEST(BuiltinMeshes, FrontFacesPointOutwards) {
     bool convex;
     Vec3 facing;
   };
-  const Case cases[] = {{MeshKind::Box, true, {}},      {MeshKind::Sphere, true, {}},
-                        {MeshKind::Cylinder, true, {}}, {MeshKind::Capsule, true, {}},
-                        {MeshKind::Cone, true, {}},     {MeshKind::Plane, false, {0, 1, 0}},
+  const Case cases[] = {{MeshKind::Box, true, {}},          {MeshKind::Sphere, true, {}},
+                        {MeshKind::Cylinder, true, {}},     {MeshKind::Capsule, true, {}},
+                        {MeshKind::Cone, true, {}},         {MeshKind::Plane, false, {0, 1, 0}},
                         {MeshKind::Quad, false, {0, 0, -1}}};
   for (const Case& c : cases) {
     const render::MeshData& m = render::BuiltinMesh(c.kind);

@@ -29,7 +29,8 @@ class AdNetworkTest : public ::testing::Test {
   }
 
   // A rewarded advert whose every callback is written into `events`.
-  std::unique_ptr<rc::Ads::RewardedAd> Rewarded(const std::string& unit = rc::Ads::TestAdUnitId(Format::Rewarded, Platform::Android)) {
+  std::unique_ptr<rc::Ads::RewardedAd> Rewarded(const std::string& unit = rc::Ads::TestAdUnitId(Format::Rewarded,
+                                                                                                Platform::Android)) {
     auto ad = std::make_unique<rc::Ads::RewardedAd>(unit);
     Wire(*ad);
     ad->OnUserEarnedReward([this](const rc::Ads::Reward&) { events.push_back("reward"); });
@@ -142,15 +143,31 @@ TEST_P(AdNetworkFailureTest, ReportsTheFailureOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, AdNetworkFailureTest,
-    ::testing::Values(
-        Failure{"NoFill", rc::Ads::TestAdUnitId(Format::Rewarded, Platform::Android), false, false, false, {"failed_to_load"}},
-        Failure{"UnknownUnit", "someone-else/rewarded", true, false, false, {"failed_to_load"}},
-        Failure{"TestUnitOfAnotherFormat", rc::Ads::TestAdUnitId(Format::Banner, Platform::Android), true, false, false,
-                {"failed_to_load"}},
-        Failure{"ShownBeforeLoading", rc::Ads::TestAdUnitId(Format::Rewarded, Platform::Android), true, false, true,
-                {"failed_to_show"}},
-        Failure{"ScriptedShowFailure", rc::Ads::TestAdUnitId(Format::Rewarded, Platform::Android), true, true, false,
-                {"loaded", "failed_to_show"}}),
+    ::testing::Values(Failure{"NoFill",
+                              rc::Ads::TestAdUnitId(Format::Rewarded, Platform::Android),
+                              false,
+                              false,
+                              false,
+                              {"failed_to_load"}},
+                      Failure{"UnknownUnit", "someone-else/rewarded", true, false, false, {"failed_to_load"}},
+                      Failure{"TestUnitOfAnotherFormat",
+                              rc::Ads::TestAdUnitId(Format::Banner, Platform::Android),
+                              true,
+                              false,
+                              false,
+                              {"failed_to_load"}},
+                      Failure{"ShownBeforeLoading",
+                              rc::Ads::TestAdUnitId(Format::Rewarded, Platform::Android),
+                              true,
+                              false,
+                              true,
+                              {"failed_to_show"}},
+                      Failure{"ScriptedShowFailure",
+                              rc::Ads::TestAdUnitId(Format::Rewarded, Platform::Android),
+                              true,
+                              true,
+                              false,
+                              {"loaded", "failed_to_show"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(AdNetworkTest, ClosedEarlyGivesNoReward) {
@@ -173,8 +190,8 @@ TEST_F(AdNetworkTest, LoadingAnAdvertThatIsOnScreenFailsAndLeavesItOpen) {
   h->Frame();
   EXPECT_TRUE(rc::Ads::FullScreenAdOpen());
   h->Frames(10);
-  EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "failed_to_load:advert already shown", "reward",
-                                             "closed"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"loaded", "opening", "failed_to_load:advert already shown", "reward", "closed"}));
 }
 
 TEST_F(AdNetworkTest, SecondShowWaitsUntilTheFirstAdvertHasClosed) {

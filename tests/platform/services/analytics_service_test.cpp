@@ -59,7 +59,7 @@ TEST(AnalyticsKey, WellFormedKeysAreTwentyUpperCaseLettersOrDigits) {
   struct Case {
     const char* key;
     bool ok;
-  } cases[] = {{"ABCDEFGHIJ0123456789", true}, {"ABCDEFGHIJ012345678", false}, {"ABCDEFGHIJ0123456789X", false},
+  } cases[] = {{"ABCDEFGHIJ0123456789", true},  {"ABCDEFGHIJ012345678", false},  {"ABCDEFGHIJ0123456789X", false},
                {"abcdefghij0123456789", false}, {"ABCDEFGHIJ-123456789", false}, {"", false}};
   for (auto& c : cases) EXPECT_EQ(rc::Analytics::IsWellFormedKey(c.key), c.ok) << c.key;
 }

@@ -7,8 +7,8 @@
 
 #include <unistd.h>
 
-#include "platform/harness.h"
 #include "platform/haptics.h"
+#include "platform/harness.h"
 #include "platform/rate_prompt.h"
 
 namespace {

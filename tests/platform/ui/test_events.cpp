@@ -102,7 +102,9 @@ TEST_F(ButtonEvents, SelectionFollowsTheLastPress) {
       {"a hidden button is no longer selected", {"tap Play", "hide Play"}, ""},
       {"a press on a locked button selects nothing", {"tap Shop", "lock Play", "tap Play"}, ""},
   };
-  auto at = [](const std::string& n) { return n == "Play" ? kPlay : n == "Shop" ? kShop : n == "Panel" ? kPanel : kNothing; };
+  auto at = [](const std::string& n) {
+    return n == "Play" ? kPlay : n == "Shop" ? kShop : n == "Panel" ? kPanel : kNothing;
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Start(kScene);
@@ -213,7 +215,10 @@ TEST_F(ButtonEvents, AChangeToTheUiIsSeenByTheNextHitTestOfTheSameFrame) {
   const Case cases[] = {
       {"the button is hidden", [](Harness& h) { h.Find("Canvas/Play")->SetActive(false); }},
       // Its label, which takes touches too, moves with it.
-      {"the button moves away", [](Harness& h) { h.Find("Canvas/Play")->SetLocalPosition({0, -300, 0}); }},
+      {"the button moves away",
+       [](Harness& h) {
+         h.Find("Canvas/Play")->SetLocalPosition({0, -300, 0});
+       }},
       {"its pictures stop taking touches",
        [](Harness& h) {
          h.Get<Image>("Canvas/Play")->SetEnabled(false);

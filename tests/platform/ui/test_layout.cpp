@@ -24,11 +24,27 @@ TEST(RectTransformLayout, AnchorsPivotAndSize) {
   const UiRect screen{{0, 0}, {1080, 1920}};
   const AnchorCase cases[] = {
       {"centred fixed size", screen, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100}, {440, 910}, {640, 1010}},
-      {"top-right corner, pivot at its corner", screen, {1, 1}, {1, 1}, {1, 1}, {-20, -30}, {200, 100}, {860, 1790}, {1060, 1890}},
+      {"top-right corner, pivot at its corner",
+       screen,
+       {1, 1},
+       {1, 1},
+       {1, 1},
+       {-20, -30},
+       {200, 100},
+       {860, 1790},
+       {1060, 1890}},
       {"stretched with a margin", screen, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-40, -40}, {20, 20}, {1060, 1900}},
       {"bottom bar stretched across", screen, {0, 0}, {1, 0}, {.5f, 0}, {0, 50}, {0, 150}, {0, 50}, {1080, 200}},
       {"pivot at the lower left", screen, {.5f, .5f}, {.5f, .5f}, {0, 0}, {10, 10}, {100, 100}, {550, 970}, {650, 1070}},
-      {"inside an offset parent", {{100, 200}, {300, 400}}, {.25f, .5f}, {.75f, .5f}, {.5f, .5f}, {0, 0}, {0, 20}, {150, 290}, {250, 310}},
+      {"inside an offset parent",
+       {{100, 200}, {300, 400}},
+       {.25f, .5f},
+       {.75f, .5f},
+       {.5f, .5f},
+       {0, 0},
+       {0, 20},
+       {150, 290},
+       {250, 310}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,15 +94,20 @@ TEST_F(CanvasScaling, TallPhoneMatchingHeightScalesByHeight) {
 
 TEST_F(CanvasScaling, ObjectOffsetAndScaleMoveAndGrowAboutThePivot) {
   // Animations drive the object's local position and scale; the UI must follow them.
-  Start("[" + CanvasJson(R"([{"name": "Pop", "position": [10, 20, 0], "scale": [2, 0.5, 1],
-      "components": [)" + RectJson("[0.5, 0.5]", "[0, 0]", "[100, 100]") + R"(, {"type": "Image"}]}])") + "]",
+  Start("[" +
+            CanvasJson(R"([{"name": "Pop", "position": [10, 20, 0], "scale": [2, 0.5, 1],
+      "components": [)" +
+                       RectJson("[0.5, 0.5]", "[0, 0]", "[100, 100]") + R"(, {"type": "Image"}]}])") +
+            "]",
         1080, 1920);
   ExpectRect(RectOf("Canvas/Pop"), {450, 955}, {650, 1005});
 }
 
 TEST_F(CanvasScaling, InactiveObjectsAndCanvasesHaveNoScreenRect) {
-  Start("[" + CanvasJson(R"([{"name": "Hidden", "active": false, "components": [{"type": "Image"}]}])") + ", " +
-        R"({"name": "Off", "components": [{"type": "Canvas"}], "active": false, "children": [{"name": "Img", "components": [{"type": "Image"}]}]})" + "]");
+  Start(
+      "[" + CanvasJson(R"([{"name": "Hidden", "active": false, "components": [{"type": "Image"}]}])") + ", " +
+      R"({"name": "Off", "components": [{"type": "Canvas"}], "active": false, "children": [{"name": "Img", "components": [{"type": "Image"}]}]})" +
+      "]");
   UiRect r;
   EXPECT_FALSE(UI::ScreenRect(*harness_->Find("Canvas/Hidden"), &r));
   EXPECT_FALSE(UI::ScreenRect(*harness_->Find("Off/Img"), &r));

@@ -67,10 +67,8 @@ TEST_F(SystemLocale, ReadFromTheEnvironment) {
     Language language;
   };
   const Case cases[] = {
-      {"fr_FR.UTF-8", Language::French},
-      {"zh_TW.UTF-8", Language::ChineseTraditional},
-      {"pt_BR.UTF-8", Language::Portuguese},
-      {"de_DE.UTF-8", Language::Other},
+      {"fr_FR.UTF-8", Language::French},     {"zh_TW.UTF-8", Language::ChineseTraditional},
+      {"pt_BR.UTF-8", Language::Portuguese}, {"de_DE.UTF-8", Language::Other},
       {"C.UTF-8", Language::English},  // the system names no language
   };
   for (const auto& c : cases) {

@@ -24,7 +24,8 @@ TEST_F(Screenshot, QuadsBlendBackToFrontWhereTheLayoutPutsThem) {
       {"name": "Bar", "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 100]},
         {"type": "Image", "color": [0, 1, 0, 1], "fillMethod": "Horizontal", "fillAmount": 0.5}]},
       {"name": "Label", "components": [{"type": "RectTransform", "sizeDelta": [600, 200]},
-        {"type": "Text", "text": "LEVEL 3", "fontSize": 120, "bold": true}]}])") + "]");
+        {"type": "Text", "text": "LEVEL 3", "fontSize": 120, "bold": true}]}])") +
+        "]");
   harness_->Frame();
   ui::Bitmap shot = ui::RasterizeDrawList(ui::FrameDrawList(), 540, 960, Color(0, 0, 0, 1));
   ASSERT_EQ(shot.width, 540);

@@ -107,7 +107,9 @@ TEST(FontChain, ALaterFontStandsInWhenAnEarlierOneIsMissing) {
 }
 
 TEST(FontChain, NoFontsAtAllIsAClearErrorNotACrash) {
-  std::vector<ui::FontRole> roles = {{"Test Sans", "NoSuchSans.ttf", {"/nowhere/a/NoSuchSans.ttf", "/nowhere/b/NoSuchSans.ttf"}},
+  std::vector<ui::FontRole> roles = {{"Test Sans",
+                                      "NoSuchSans.ttf",
+                                      {"/nowhere/a/NoSuchSans.ttf", "/nowhere/b/NoSuchSans.ttf"}},
                                      {"Test Fallback", "NoSuchFallback.ttf", {"/nowhere/c/NoSuchFallback.ttf"}}};
   FontSet fonts(roles, false);
   EXPECT_FALSE(fonts.Usable());
@@ -159,8 +161,11 @@ class Labels : public UiFixture {
  protected:
   // A 600 x 200 reference-pixel label (300 x 100 on the half-size test screen).
   Harness& StartLabel(const std::string& fields) {
-    return Start("[" + CanvasJson(R"([{"name": "Label", "components": [{"type": "RectTransform", "sizeDelta": [600, 200]},
-        {"type": "Text", )" + fields + "}]}]") + "]");
+    return Start("[" +
+                 CanvasJson(R"([{"name": "Label", "components": [{"type": "RectTransform", "sizeDelta": [600, 200]},
+        {"type": "Text", )" +
+                            fields + "}]}]") +
+                 "]");
   }
   const ui::Quad& OnlyQuad() {
     EXPECT_EQ(ui::FrameDrawList().quads.size(), 1u);
@@ -192,8 +197,12 @@ TEST_F(Labels, RebuiltOnlyWhenWhatIsDrawnChanges) {
 
 TEST_F(Labels, AScaledParentStretchesTheCaptionWithoutRedrawingIt) {
   // A button popping in animates its scale; its caption must follow without re-wrapping.
-  Start("[" + CanvasJson(R"([{"name": "Button", "components": [{"type": "RectTransform", "sizeDelta": [600, 200]}, {"type": "Image"}],
-      "children": [{"name": "Caption", "components": [{"type": "Text", "text": "Continuer la partie", "fontSize": 60}]}]}])") + "]");
+  Start(
+      "[" +
+      CanvasJson(
+          R"([{"name": "Button", "components": [{"type": "RectTransform", "sizeDelta": [600, 200]}, {"type": "Image"}],
+      "children": [{"name": "Caption", "components": [{"type": "Text", "text": "Continuer la partie", "fontSize": 60}]}]}])") +
+      "]");
   harness_->Frame();
   ASSERT_EQ(ui::FrameDrawList().quads.size(), 2u);
   ui::Quad full = ui::FrameDrawList().quads[1];
@@ -254,7 +263,8 @@ TEST_F(Labels, AreDrawnWhenTheSceneLoadsAndKeptForTheNextLoad) {
       {"name": "Title", "components": [{"type": "RectTransform", "sizeDelta": [600, 200]},
         {"type": "Text", "text": "Level 1"}]},
       {"name": "WinPanel", "active": false, "children": [{"name": "Reward", "components": [
-        {"type": "RectTransform", "sizeDelta": [600, 200]}, {"type": "Text", "text": "+200"}]}]}])") + "]}");
+        {"type": "RectTransform", "sizeDelta": [600, 200]}, {"type": "Text", "text": "+200"}]}]}])") +
+                              "]}");
   Harness::Options o;
   o.contentDir = dir_.string();
   harness_ = std::make_unique<Harness>(o);

@@ -65,7 +65,8 @@ struct FloatRange {
 
 TEST(Random, FloatRangeStaysClosed) {
   rc::Random::Seed(5);
-  const FloatRange cases[] = {{0.0f, 1.0f}, {-20.0f, 20.0f}, {0.1f, 0.3f}, {2.0f, 2.0f}, {5.0f, -5.0f}, {1e6f, 1e6f + 64.0f}};
+  const FloatRange cases[] = {{0.0f, 1.0f}, {-20.0f, 20.0f}, {0.1f, 0.3f},
+                              {2.0f, 2.0f}, {5.0f, -5.0f},   {1e6f, 1e6f + 64.0f}};
   for (const auto& c : cases) {
     const float lo = std::min(c.min, c.max);
     const float hi = std::max(c.min, c.max);
