@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "gl_probe.h"
 #include "platform/frontend/window_host.h"
 #include "platform/harness.h"
 #include "platform/window.h"
@@ -59,15 +60,8 @@ namespace rc {
 namespace {
 
 TEST(WindowLoop, UnwritableOutputFilesFailTheRun) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::string why;
-  {
-    WindowHost probe;
-    WindowOptions p;
-    p.hidden = true;
-    p.width = p.height = 16;
-    if (!probe.Open(p, &why)) GTEST_SKIP() << "no GL context can be made here: " << why;
-  }
+  if (!test::CanOpenGlWindow(&why)) GTEST_SKIP() << "no GL context can be made here: " << why;
   struct Case {
     const char* what;
     std::string screenshot, record;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gl_probe.h"
 #include "platform/frontend/window_host.h"
 #include "platform/harness.h"
 #include "platform/registry.h"
@@ -60,15 +61,8 @@ const char* kScene = R"({"objects": [
 class WindowTiming : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string why;
-    {
-      WindowHost probe;
-      WindowOptions p;
-      p.hidden = true;
-      p.width = p.height = 16;
-      if (!probe.Open(p, &why)) GTEST_SKIP() << "no GL context can be made here: " << why;
-    }
+    if (!test::CanOpenGlWindow(&why)) GTEST_SKIP() << "no GL context can be made here: " << why;
     dir_ = std::filesystem::temp_directory_path() / ("rubble-timing-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "scenes");
