@@ -24,7 +24,7 @@ PLAY_ROT = (44, 0, 0)
 # The title view: further out and to the left, looking over the whole block.
 TITLE_POS = (-22, 46, -64)
 TITLE_ROT = (30, 20, 0)
-OPENING_SECONDS = 1.6
+OPENING_SECONDS = 1.0
 
 
 def play_view():
