@@ -50,6 +50,12 @@ void PrintPrefs(const rc::PrefStore& store) {
   }
 }
 
+// --print-state and --print-prefs, at the end of any run.
+void PrintAtEnd(rc::Engine& engine, const Options& o) {
+  if (o.printState) rc::PrintClassWideFields(std::cout);
+  if (o.printPrefs) PrintPrefs(engine.Prefs());
+}
+
 // The bot keeps its own progress, so that it never touches a player's save.
 std::string AutoplayDataDir(const Options& o) {
   return o.dataDir.empty() ? rc::DefaultDataDir() + "/autoplay" : o.dataDir;
@@ -94,15 +100,13 @@ int RunAutoplay(const Options& o) {
     engine.Frame(kFrameSeconds);
   }
   if (!bot.Finished()) std::cout << "autoplay: " << bot.Won() << " won, " << bot.Lost() << " lost (ran out of time)\n";
-  if (o.printState) rc::PrintClassWideFields(std::cout);
-  if (o.printPrefs) PrintPrefs(engine.Prefs());
+  PrintAtEnd(engine, o);
   return 0;
 }
 
-// What a run prints at its end, and its exit code: an error the game reported fails it.
+// What a headless run prints at its end, and its exit code: an error the game reported fails it.
 int Finish(rc::Engine& engine, const Options& o) {
-  if (o.printState) rc::PrintClassWideFields(std::cout);
-  if (o.printPrefs) PrintPrefs(engine.Prefs());
+  PrintAtEnd(engine, o);
   return engine.Errors().empty() ? 0 : 1;
 }
 
@@ -126,22 +130,20 @@ int RunHeadless(const Options& o) {
   // event play out); with neither, it is the demo's length.
   const bool byInput = !o.secondsGiven && hasScript;
   const double seconds = o.secondsGiven ? o.seconds : kDemoSeconds;
-  // A recording that says where it ended replays exactly that many frames.
-  const std::optional<uint64_t> endFrame = script.EndFrame();
-  if (byInput && endFrame) {
-    while (engine.FrameCount() < *endFrame && !engine.QuitRequested()) {
-      const float frameSeconds = script.FrameSeconds(engine.FrameCount(), kFrameSeconds);
-      script.Apply(engine);
-      engine.Frame(frameSeconds);
-    }
-    return Finish(engine, o);
-  }
   const uint64_t lastFrame = script.LastFrame() + 60;
+  // A recording that says where it ended replays exactly that many frames.
+  const std::optional<uint64_t> endFrame = byInput ? script.EndFrame() : std::nullopt;
+  const auto over = [&] {
+    if (endFrame) return engine.FrameCount() >= *endFrame;
+    if (byInput) return engine.FrameCount() > lastFrame && script.Finished();
+    return engine.Now() + 1e-9 >= seconds;
+  };
   // Game time stands still while the time scale is 0; a frame budget keeps a run that never
   // unpauses from hanging.
-  const uint64_t frameBudget = byInput ? lastFrame + 600 : static_cast<uint64_t>((seconds + 1) * 60 * 20);
-  while (!engine.QuitRequested() && engine.FrameCount() < frameBudget) {
-    if (byInput ? (engine.FrameCount() > lastFrame && script.Finished()) : engine.Now() + 1e-9 >= seconds) break;
+  const uint64_t frameBudget = endFrame  ? *endFrame
+                               : byInput ? lastFrame + 600
+                                         : static_cast<uint64_t>((seconds + 1) * 60 * 20);
+  while (!engine.QuitRequested() && engine.FrameCount() < frameBudget && !over()) {
     // A window's recording carries its frame times, so the replay advances as the window did.
     const float frameSeconds = hasScript ? script.FrameSeconds(engine.FrameCount(), kFrameSeconds) : kFrameSeconds;
     if (hasScript) script.Apply(engine);
@@ -200,8 +202,7 @@ int main(int argc, char** argv) {
   if (o.secondsGiven) w.runSeconds = static_cast<float>(o.seconds);
   w.maxFramesPerSecond = o.fps;
   const int code = rc::RunWindow(engine, w);
-  if (o.printState) rc::PrintClassWideFields(std::cout);
-  if (o.printPrefs) PrintPrefs(engine.Prefs());
+  PrintAtEnd(engine, o);
   return code;
 #else
   std::cerr << "error: this build has no window front end\n";

@@ -105,7 +105,8 @@ bool NavModule::ObstaclesMoved() const {
 }
 
 void NavModule::Step(Engine& engine, float dt) {
-  if ((dirty_ || ObstaclesMoved()) && (!mesh_ || engine.Now() - lastBuild_ >= kRebuildInterval)) Build(engine);
+  // The cheap wait comes first: while a rebuild is not yet allowed, the obstacles need no walk.
+  if ((!mesh_ || engine.Now() - lastBuild_ >= kRebuildInterval) && (dirty_ || ObstaclesMoved())) Build(engine);
   if (!crowd_) return;
   for (NavMeshAgent* a : agents_) {
     if (a->slot_ < 0) {
