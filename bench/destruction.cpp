@@ -31,6 +31,7 @@
 #include "platform/physics/physics_module.h"
 #include "platform/scene.h"
 #include "rockets/PassBitBlockColor.h"
+#include "run_benchmarks.h"
 #include "shop/UpGradeManager.h"
 
 namespace {
@@ -270,10 +271,7 @@ BENCHMARK(BM_BreakStreet)->Arg(4)->Arg(8)->Arg(16)->Iterations(1)->Unit(benchmar
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!rc::bench::RunBenchmarks(argc, argv)) return 1;
 
   double worst = 0;
   std::printf(

@@ -25,6 +25,7 @@
 
 #include "app/autoplay.h"
 #include "platform/engine.h"
+#include "run_benchmarks.h"
 
 namespace {
 
@@ -170,10 +171,7 @@ BENCHMARK(BM_AutoplayFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!rc::bench::RunBenchmarks(argc, argv)) return 1;
   const Play& p = g_play;
   if (p.frames.empty() || !p.finished) {
     std::printf("the bot did not finish its levels (%s)\n", p.summary.c_str());

@@ -20,6 +20,7 @@
 #include "platform/scene.h"
 #include "rockets/IsEiffelTower.h"
 #include "rockets/PassBitBlockColor.h"
+#include "run_benchmarks.h"
 #include "targets/CheckHit.h"
 
 namespace {
@@ -93,10 +94,7 @@ BENCHMARK(BM_HeaviestLevel)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kM
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!rc::bench::RunBenchmarks(argc, argv)) return 1;
   std::printf("\nlevel          bodies at start  peak bodies  worst step ms  mean step ms\n");
   for (auto& [name, f] : g_figures)
     std::printf("%-13s  %15d  %11d  %13.2f  %12.2f\n", name.c_str(), f.startBodies, f.peakBodies, f.worstStep * 1e3,

@@ -26,6 +26,7 @@
 #include "platform/physics.h"
 #include "platform/physics/physics_module.h"
 #include "platform/scene.h"
+#include "run_benchmarks.h"
 
 namespace {
 
@@ -363,10 +364,7 @@ BENCHMARK(BM_Settle)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!rc::bench::RunBenchmarks(argc, argv)) return 1;
 
   double worst = 0;
   bool any = false;
