@@ -43,6 +43,10 @@ class MeshRenderer : public Component {
   std::vector<MaterialRef> materials;
   bool castShadows = true;
   bool receiveShadows = true;
+  /// A flat rim drawn round the mesh's silhouette: the surface pushed out `outlineWidth` world
+  /// units along its normals and seen from behind. Alpha 0 (the default) draws none.
+  Color outlineColor{0, 0, 0, 0};
+  float outlineWidth = 0;
 
   /// The material of slot 0 as shared with other renderers (nullptr when there is none).
   MaterialRef GetSharedMaterial() const;

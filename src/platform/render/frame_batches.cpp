@@ -53,6 +53,12 @@ void FrameBatches::Build(const RenderModule& module, const ViewBasis& v, Texture
       } else {
         BatchFor(opaque_, opaqueIndex_, key).instances.push_back(inst);
       }
+      // One rim round the whole mesh, not one per slot: the slots share the silhouette.
+      if (s == 0 && r->outlineColor.a > 0 && r->outlineWidth > 0 && sh != kSky) {
+        BatchKey rim{kind, 0, kOutline, false, 0};
+        BatchFor(opaque_, opaqueIndex_, rim)
+            .instances.push_back(Instance{model, r->outlineColor, Vec4(0, 0, 0, r->outlineWidth)});
+      }
     }
   }
 

@@ -16,13 +16,15 @@ class RenderModule;
 
 namespace rc::render {
 
-enum Shading : uint8_t { kLit = 0, kUnlit = 1, kSky = 2, kSprite = 3 };
+/// kOutline: a mesh's silhouette rim, drawn flat from its back faces (MeshRenderer::outlineColor).
+enum Shading : uint8_t { kLit = 0, kUnlit = 1, kSky = 2, kSprite = 3, kOutline = 4 };
 
 /// Per-instance data of the mesh shader (matches its attribute locations 3 to 8).
 struct Instance {
   Mat4 model;
   Color color;
   /// Lit meshes: x emission, y receives shadows. Sky: the bottom colour. Sprites: z the shape.
+  /// Outlines: w how far the surface is pushed out, world units (0 for everything else).
   Vec4 params;
 };
 

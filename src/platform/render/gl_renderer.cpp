@@ -397,7 +397,10 @@ void GlRenderer::DrawBatches(const std::vector<Batch>& list, Shading only, bool 
     glUniform1i(edgeLoc, HasEdges(b.key) ? 1 : 0);
     glUniform1i(texLoc, b.key.texture ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, b.key.texture ? b.key.texture : whiteTex_);
+    // The pushed-out shell shows only its far side, so it rims the mesh instead of hiding it.
+    if (b.key.shading == kOutline) glCullFace(GL_FRONT);
     Draw(b.key, b.first, b.instances.size());
+    if (b.key.shading == kOutline) glCullFace(GL_BACK);
   }
 }
 

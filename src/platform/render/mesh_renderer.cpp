@@ -9,7 +9,9 @@ void MeshRenderer::Describe(ClassBuilder<MeshRenderer>& c) {
   c.Field("mesh", &MeshRenderer::mesh)
       .Field("materials", &MeshRenderer::materials)
       .Field("castShadows", &MeshRenderer::castShadows)
-      .Field("receiveShadows", &MeshRenderer::receiveShadows);
+      .Field("receiveShadows", &MeshRenderer::receiveShadows)
+      .Field("outlineColor", &MeshRenderer::outlineColor)
+      .Field("outlineWidth", &MeshRenderer::outlineWidth);
 }
 
 MaterialRef MeshRenderer::GetSharedMaterial() const { return materials.empty() ? nullptr : materials[0]; }

@@ -30,6 +30,8 @@ void main() {
   // Inverse-transpose of a rotation times a scale, without inverting a matrix per vertex.
   vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
   vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
+  // An outline instance: the same surface pushed out along its normals (0 for every other draw).
+  world.xyz += n * iParams.w;
   vWorld = world.xyz;
   vNormal = n;
   vUv = aUv;
@@ -50,7 +52,7 @@ in vec4 vColor;
 in vec4 vParams;
 in vec4 vShadowPos;
 in float vHeight;
-uniform int uMode;  // 0 lit, 1 unlit, 2 sky, 3 sprite
+uniform int uMode;  // 0 lit, 1 unlit, 2 sky, 3 sprite, 4 outline
 uniform vec3 uCamPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;

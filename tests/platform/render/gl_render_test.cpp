@@ -178,6 +178,28 @@ TEST_P(GlRender, NarrowerFieldOfViewShowsTheBoxLarger) {
   EXPECT_GT(covered[45], covered[70] * 2) << "tan(35)/tan(22.5) squared is about 2.4";
 }
 
+TEST_P(GlRender, OutlineRimsTheSilhouetteAndLeavesTheFaceAlone) {
+  // A white ball on white: without its rim it cannot be seen at all. The rim must show round
+  // the edge only; drawn from the front it would paint the whole ball dark.
+  MakeCamera({0, 0, -10}, {0, 0, 0}, Colors::white);
+  MeshRenderer* ball = MakeMesh("sphere", {0, 0, 0}, Vec3(2), Mat({1, 1, 1, 1}));
+  EXPECT_EQ(CountNear(Draw(), {0, 0, 0}, 40), 0);
+
+  ball->outlineColor = Colors::black;
+  ball->outlineWidth = 0.15f;
+  auto px = Draw();
+  EXPECT_GT(CountNear(px, {0, 0, 0}, 40), 100) << "a dark ring round the ball";
+  Rgb centre = At(px, w_ / 2, h_ / 2);
+  EXPECT_GT(centre.r, 240) << "the ball's face stays its own colour";
+  // The ball is 2 wide 10 units ahead: its edge lies about 28 pixels from the centre on this
+  // 180-pixel-wide view; the rim sits just outside it.
+  int darkAcross = 0;
+  for (int x = 0; x < w_; ++x)
+    if (At(px, x, h_ / 2).r < 60) ++darkAcross;
+  EXPECT_GE(darkAcross, 2) << "both sides of the ball";
+  EXPECT_LT(darkAcross, 20) << "a thin rim, not a filled disc";
+}
+
 TEST_P(GlRender, ScreenRightIsWorldRightAndUpIsUp) {
   MakeCamera({0, 0, -10}, {0, 0, 0}, Colors::black);
   // 10 units ahead a 60 degree view is 11.5 units tall and 6.5 wide (aspect 9 : 16).
