@@ -28,6 +28,17 @@ void MoveCam::Start() {
   fingerUpPlusX = 0;
 }
 
+void MoveCam::OnEnable() {
+  // Switched on while a finger is already down (pressed during the opening flight): that
+  // finger's press came before we listened, so it starts the drag from where it is now rather
+  // than from the screen's corner, which would throw the marker to the far edge.
+  if (Input::PointerHeld() && !Input::PointerDown()) {
+    const Vec2 pointer = Input::PointerPosition();
+    GetStartY = pointer.y;
+    GetStartX = pointer.x;
+  }
+}
+
 void MoveCam::PlaceAimer() {
   GameObject* aimer = Aimer.Get();
   if (!aimer) return;

@@ -46,6 +46,7 @@ class MoveCam : public Component {
   float MaxBottomX = -21;
 
   void Start() override;
+  void OnEnable() override;
   void Update() override;
   static void Describe(ClassBuilder<MoveCam>& c);
 

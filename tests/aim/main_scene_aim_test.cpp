@@ -5,12 +5,16 @@
 #include <memory>
 #include <vector>
 
+#include "aim/AimMarker.h"
 #include "aim/MoveCam.h"
 #include "aim/ShootController.h"
 #include "level/GameManager.h"
 #include "platform/harness.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 #include "rockets/RocketController.h"
+#include "shop/UpGradeManager.h"
+#include "targets/TargetMark.h"
 
 namespace rc::test {
 namespace {
@@ -100,6 +104,115 @@ TEST_F(MainSceneAim, ShotsIntoEveryCornerOfTheAimAreaDetonate) {
     EXPECT_LT(Distance(p, nearest), 2.5f) << "burst at " << p.x << ", " << p.y << ", " << p.z;
     EXPECT_GT(p.y, -2.0f) << "met the ground, not only the catcher under it";
   }
+}
+
+TEST_F(MainSceneAim, OneDragAcrossThePhoneReachesFromEdgeToEdge) {
+  // A phone is 540 pixels wide: a drag that starts on one side of it must carry the marker from
+  // the near left corner, where the first press puts it, to the far right one.
+  h_->Press({20, 200});
+  h_->Frame();
+  h_->Move({520, 700});
+  h_->Frames(2);
+  const MoveCam& aim = *Aim();
+  EXPECT_EQ(aim.NewX, aim.MaxHieghtX) << "the right edge";
+  EXPECT_EQ(aim.NewY, aim.MaxHieght) << "the far edge";
+  h_->Move({20, 200});
+  h_->Frames(2);
+  EXPECT_EQ(aim.NewX, aim.MaxBottomX) << "and back to the left edge";
+  EXPECT_EQ(aim.NewY, aim.MaxBottom) << "and the near edge";
+}
+
+TEST_F(MainSceneAim, TheMarkerShowsAtRestAndThePanelMakesWayForIt) {
+  GameObject* look = h_->Find("AimMarker/Look");
+  auto* marker = h_->Get<AimMarker>("AimMarker");
+  ASSERT_TRUE(look && marker);
+  EXPECT_TRUE(look->ActiveInHierarchy()) << "the aim is on screen before the finger is down";
+  auto* panel = h_->Get<CanvasGroup>("Canvas/TopPanel");
+  ASSERT_NE(panel, nullptr);
+
+  // To the far edge and over the roofs there: the spot lies under the top panel while zoomed in.
+  h_->Press({200, 150});
+  h_->Frame();
+  h_->Move({300, 800});
+  h_->Seconds(0.5f);
+  EXPECT_FALSE(look->ActiveInHierarchy()) << "the cross-hair takes over while aiming";
+  ASSERT_TRUE(marker->UnderPanel());
+  EXPECT_LT(panel->Alpha(), 0.3f) << "the panel fades out of the way";
+
+  // Back down into the street: the panel comes back.
+  h_->Move({300, 300});
+  h_->Seconds(0.5f);
+  EXPECT_FALSE(marker->UnderPanel());
+  EXPECT_EQ(panel->Alpha(), 1.0f);
+}
+
+TEST(MainSceneTargets, TheCriminalsTheBlastWouldReachLightUpWhileAiming) {
+  // World 1, stage 1: criminals at (-8, -4) and (8, -4) and one on the roof at (5, 18). A shot
+  // at the first takes it alone: the other two are 16 and more units away, past the blast.
+  Harness::Options o;
+  o.scene = "MainMode";
+  Harness h(o);
+  h.Frames(5);
+  h.Tap({270, 480});
+  ASSERT_TRUE(h.RunUntil([&] { return h.Get<MoveCam>("Main Camera")->IsActiveAndEnabled(); }, 600));
+  std::vector<TargetMark*> marks;
+  h.engine().VisitObjects([&](GameObject& g) {
+    if (auto* m = g.GetComponent<TargetMark>(); m && g.CompareTag("Criminal")) marks.push_back(m);
+    return true;
+  });
+  ASSERT_EQ(marks.size(), 3u);
+  auto litAt = [&] {
+    std::vector<Vec3> out;
+    for (TargetMark* m : marks)
+      if (m->IsLit()) out.push_back(m->Owner().Position());
+    return out;
+  };
+  EXPECT_TRUE(litAt().empty()) << "nothing is lit before aiming";
+
+  const MoveCam& aim = *h.Get<MoveCam>("Main Camera");
+  const GameObject* area = h.Find("AimArea");
+  // From the near left corner to (-8, -4): the marker's units are AimArea's scale in the world.
+  const Vec3 s = area->LossyScale();
+  const Vec2 travel((-8 - area->Position().x) / s.x * aim.SensitivityAdjust,
+                    (-4 - area->Position().z) / s.z * aim.SensitivityAdjust);
+  h.Press({150, 300});
+  h.Frame();
+  h.Move(Vec2(150, 300) + travel);
+  h.Frames(3);
+  std::vector<Vec3> lit = litAt();
+  ASSERT_EQ(lit.size(), 1u);
+  EXPECT_NEAR(lit[0].x, -8, 0.5f);
+  EXPECT_NEAR(lit[0].z, -4, 0.5f);
+  // The disc shows the blast's own reach.
+  EXPECT_FLOAT_EQ(h.Find("ProbeBall/BlastDisc")->LocalScale().x, UpGradeManager::BlastRadius);
+
+  h.Release();
+  h.Frames(3);
+  EXPECT_TRUE(litAt().empty()) << "the light goes with the finger";
+}
+
+TEST(MainSceneTargets, APressHeldThroughTheOpeningFlightAimsFromWhereTheFingerIs) {
+  // The finger comes down while the camera is still flying in and stays down as the controls
+  // come on: the marker must move with it from the start of the aim, not jump to the far edge.
+  Harness::Options o;
+  o.scene = "MainMode";
+  Harness h(o);
+  h.Frames(5);
+  h.Tap({270, 480});
+  h.Seconds(0.5f);
+  auto* aim = h.Get<MoveCam>("Main Camera");
+  ASSERT_FALSE(aim->IsActiveAndEnabled()) << "still flying";
+  h.Press({270, 400});
+  ASSERT_TRUE(h.RunUntil([&] { return aim->IsActiveAndEnabled(); }, 600));
+  h.Frames(2);
+  EXPECT_EQ(aim->NewY, aim->MaxBottom) << "the held finger has not moved: the marker stays near";
+  h.Move({370, 500});
+  h.Frames(2);
+  EXPECT_NEAR(aim->NewX, -100, 1.5f);
+  EXPECT_NEAR(aim->NewY, -100, 1.5f);
+  h.Release();
+  h.Frame();
+  EXPECT_EQ(GameManager::RocketsLeft, 5) << "the held press ends in a shot, as any other";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "level/GameManager.h"
+#include "level/LevelGoal.h"
 #include "platform/harness.h"
 #include "platform/ui.h"
 
@@ -62,6 +63,68 @@ TEST(LevelScreen, TheWinPanelsCoinSitsClearOfTheReward) {
   ASSERT_EQ(h.Get<Text>("Canvas/WinPanel/CoinAwaredText")->alignment, "MiddleLeft")
       << "the reward's first character sits at its left edge";
   EXPECT_LE(coin.max.x, reward.min.x);
+}
+
+// The goal card: what the level asks is on screen before the first tap and through the opening
+// flight, and gone once the player is playing.
+struct GoalCase {
+  const char* name;
+  int progress, stage;
+  bool bonus;
+  const char* criminals;  // the count the card shows ("" when it shows the car's pay instead)
+  const char* rockets;
+};
+
+class LevelGoalCard : public ::testing::TestWithParam<GoalCase> {};
+
+TEST_P(LevelGoalCard, SaysWhatTheLevelAsksUntilPlayIsUnderWay) {
+  const GoalCase& c = GetParam();
+  Harness h(Stage(c.progress, c.stage));
+  h.Seconds(0.5f);
+  ASSERT_TRUE(h.Find("Canvas/GoalCard")->ActiveInHierarchy());
+  EXPECT_GT(Alpha(h, "Canvas/GoalCard"), 0.99f) << "readable on the title screen";
+  EXPECT_EQ(h.Find("Canvas/GoalCard/Criminals")->ActiveSelf(), !c.bonus);
+  EXPECT_EQ(h.Find("Canvas/GoalCard/Bonus")->ActiveSelf(), c.bonus);
+  if (!c.bonus) {
+    EXPECT_EQ(h.Get<Text>("Canvas/GoalCard/Criminals/Count")->text, c.criminals);
+  }
+  EXPECT_EQ(h.Get<Text>("Canvas/GoalCard/Rockets/Count")->text, c.rockets);
+
+  h.Tap({270, 300});
+  h.Seconds(0.9f);
+  EXPECT_GT(Alpha(h, "Canvas/GoalCard"), 0.99f) << "still there while the camera flies in";
+  h.Seconds(2);
+  EXPECT_FALSE(h.Find("Canvas/GoalCard")->ActiveInHierarchy()) << "out of the way once playing";
+}
+
+// World 1: stage 1 has 3 criminals (6 + 3 / 4 rockets), stage 6 has 16 (6 + 4), stage 4 is the
+// bonus stage with its 3 rockets.
+INSTANTIATE_TEST_SUITE_P(Stages, LevelGoalCard,
+                         ::testing::Values(GoalCase{"FirstStage", 1, 1, false, "\u00d73", "\u00d76"},
+                                           GoalCase{"Crowd", 6, 6, false, "\u00d716", "\u00d710"},
+                                           GoalCase{"BonusStage", 4, 4, true, "", "\u00d73"}),
+                         [](const ::testing::TestParamInfo<GoalCase>& i) { return std::string(i.param.name); });
+
+TEST(LevelScreen, ATapDuringTheOpeningFlightIsAnsweredByTheGoalCard) {
+  Harness h(Stage(1, 1));
+  h.Seconds(0.3f);
+  h.Tap({270, 300});
+  auto* goal = h.Get<LevelGoal>("Canvas/GoalCard");
+  ASSERT_NE(goal, nullptr);
+  EXPECT_LT(goal->SincePulse(), 0) << "the tap that starts play is not a lost tap";
+  h.Seconds(0.4f);
+  h.Tap({200, 400});
+  EXPECT_GE(goal->SincePulse(), 0);
+  EXPECT_GT(h.Find("Canvas/GoalCard")->LocalScale().x, 1.05f) << "the card swells to answer it";
+  h.Seconds(0.5f);
+  EXPECT_FLOAT_EQ(h.Find("Canvas/GoalCard")->LocalScale().x, 1.0f);
+
+  // Once the controls are on, the first touch is the player at work: the card steps aside.
+  h.Seconds(0.3f);
+  ASSERT_TRUE(h.Find("Canvas/GoalCard")->ActiveInHierarchy());
+  h.Press({200, 300});
+  h.Seconds(0.5f);
+  EXPECT_FALSE(h.Find("Canvas/GoalCard")->ActiveInHierarchy());
 }
 
 }  // namespace

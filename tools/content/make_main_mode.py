@@ -87,6 +87,8 @@ def sprites():
         "BarFill": {"kind": "rounded", "color": "#FFD23F", "outline": "#B8860B", "width": 600,
                     "height": 36, "radius": 18, "gloss": 0.35},
         "StripDark": {"kind": "rect", "color": "#1B1B2F66", "width": 64, "height": 64},
+        "GoalCardBack": {"kind": "rounded", "color": "#1B1B2FB0", "width": 640, "height": 130,
+                         "radius": 40},
         "Dim": {"kind": "rect", "color": "#0B0B1AB0", "width": 64, "height": 64},
         "IconCoin": icon("coin", "#FFD23F"),
         "IconRocket": icon("rocket", "#FF6B5A"),
@@ -173,6 +175,34 @@ def animations():
 
 
 # ------------------------------------------------------------------ level screen UI
+
+
+def goal_card():
+    # What the level asks, from the title screen until play is under way: the criminals to take
+    # out (the mark they wear over their heads) and the rockets given; on the bonus stage, what a
+    # wrecked car pays. Between the tap-to-play prompt and the bottom panel, clear of both.
+    try:
+        from features import camera
+        controls_off = camera.OPENING_SECONDS
+    except (ImportError, AttributeError):
+        controls_off = 0
+    card = "Canvas/GoalCard"
+    return image("GoalCard", rect((0.5, 0.5), (640, 130), (0, -420)), sprite="GoalCardBack", raycast=False,
+                 extra=[comp("CanvasGroup", blocksRaycasts=False),
+                        comp("LevelGoal", Card=card, CriminalsText=card + "/Criminals/Count",
+                             RocketsText=card + "/Rockets/Count", CriminalsGroup=card + "/Criminals",
+                             BonusGroup=card + "/Bonus", ControlsOffSeconds=controls_off)], children=[
+        ui("Criminals", rect((0.5, 0.5), (300, 130), (-150, 0)), children=[
+            image("Mark", rect((0.5, 0.5), (100, 100), (-80, 0)), sprite="TargetArrow", raycast=False),
+            label("Count", rect((0.5, 0.5), (160, 110), (50, 0)), "\u00d70", size=72, align="MiddleLeft")]),
+        ui("Bonus", rect((0.5, 0.5), (300, 130), (-150, 0)), active=False, children=[
+            image("Car", rect((0.5, 0.5), (100, 100), (-90, 0)), sprite="IconCar", raycast=False),
+            label("Pay", rect((0.5, 0.5), (180, 110), (50, 0)), "+100", size=64, color="#FFD23F",
+                  align="MiddleLeft")]),
+        ui("Rockets", rect((0.5, 0.5), (300, 130), (150, 0)), children=[
+            image("Icon", rect((0.5, 0.5), (96, 96), (-80, 0)), sprite="IconRocket", raycast=False),
+            label("Count", rect((0.5, 0.5), (160, 110), (50, 0)), "\u00d70", size=72, align="MiddleLeft")]),
+    ])
 
 
 def level_canvas(parts):
@@ -290,6 +320,7 @@ def level_canvas(parts):
                 image("Dot", rect((0.5, 0.5), (70, 70)), sprite="StageDot", raycast=False, color="#FFD23F")])]),
         image("TapToPlay", rect((0.5, 0.5), (860, 150), (0, -250)), sprite="Localised_TapToPlay_en",
               raycast=False, extra=[animator("Pulse")]),
+        goal_card(),
         image("BonusMessage", rect((0.5, 0.5), (820, 200), (0, 520)), sprite="Localised_Bonus_en",
               raycast=False, active=False, extra=[comp("CanvasGroup"), animator("BonusBanner")]),
         sys.modules["features.powerups"].rapid_counter() if "features.powerups" in sys.modules else

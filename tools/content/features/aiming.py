@@ -39,6 +39,12 @@ AIM_ORIGIN = (-10, 0, -8)       # world x from -10 to 10.7, z from -8 to 22
 # first press then lands on the corner with nothing of the finger's travel eaten by the clamp, so
 # the marker follows the finger from the very first pixel.
 NEAR_EDGE_PIXELS = 0
+# The whole rectangle (2.584 marker units a side, as with the aim control's own bounds) within
+# 440 pixels of finger travel: one drag across a 540-pixel-wide phone reaches from one edge to
+# the other with room to spare, where the default 250 pixels a unit needed 646.
+AIM_RANGE_PIXELS = 440
+AIM_UNITS = 2.584
+SENSITIVITY = AIM_RANGE_PIXELS / AIM_UNITS
 PROBE_RADIUS = 4.0               # world units; the criminals the next shot can reach
 IGNORE_RAY = 2                   # physics layer the aim ray passes through
 SKINS = 10                       # rocket skins 0 to 9, as numbered by the rocket shop
@@ -58,11 +64,23 @@ def materials():
         "RocketFlame": {"shader": "unlit", "color": "#FFB52E"},
         "RocketFlameCore": {"shader": "unlit", "color": "#FFF4C2"},
         "RocketGlow": {"shader": "unlit", "color": "#FFD84A66"},
-        "ProbeShell": {"shader": "unlit", "color": "#FF6A3D3A"},
-        "CrossHairRed": {"shader": "unlit", "color": "#F01E1E"},
-        "CrossHairWhite": {"shader": "unlit", "color": "#FFFFFF"},
     }
     write_json("materials/rockets.json", m)
+
+
+def sprites():
+    # Flat on the ground and smooth at any size: the disc is a bare circle the shader rounds, the
+    # rings and ticks are drawn art.
+    write_json("sprites/aiming.json", {
+        "BlastDiscFill": {"kind": "circle", "color": "#FF5A3D38", "width": 64, "height": 64},
+        "BlastDiscEdge": {"kind": "ring", "color": "#FFFFFFE0", "width": 512, "height": 512, "thickness": 10},
+        "CrossHairRing": {"kind": "ring", "color": "#F01E1E", "width": 256, "height": 256, "thickness": 28},
+        "CrossHairTick": {"kind": "rounded", "color": "#F01E1E", "width": 64, "height": 160, "radius": 30},
+        "CrossHairDot": {"kind": "circle", "color": "#FFFFFF", "width": 64, "height": 64},
+        "AimMarkerRing": {"kind": "ring", "color": "#FFFFFF", "outline": "#1B1B2F", "width": 256,
+                          "height": 256, "thickness": 30},
+        "AimMarkerDot": {"kind": "circle", "color": "#FFD23F", "width": 64, "height": 64},
+    })
 
 
 # ------------------------------------------------------------------ rocket skins
@@ -200,7 +218,9 @@ def main_camera():
                  ShootFromMiddle=CAMERA + "/ShootFromMiddle",
                  TargetCurrentPos="AimArea/Aimer/TargetCurrentPos", SplitPos1="AimArea/Aimer/SplitPos1",
                  SplitPos2="AimArea/Aimer/SplitPos2", CrossHair="ProbeBall/CrossHair", RayBall="ProbeBall")
-    move = comp("MoveCam", Aimer="AimArea/Aimer", MaxBottom=NEAR_EDGE_PIXELS, MaxBottomX=NEAR_EDGE_PIXELS)
+    move = comp("MoveCam", Aimer="AimArea/Aimer", SensitivityAdjust=round(SENSITIVITY, 3),
+                MaxBottom=NEAR_EDGE_PIXELS, MaxBottomX=NEAR_EDGE_PIXELS,
+                MaxHieght=-AIM_RANGE_PIXELS, MaxHieghtX=-AIM_RANGE_PIXELS)
     if not controls_on:
         shoot["enabled"] = False
         move["enabled"] = False
@@ -231,14 +251,37 @@ def aim_area():
     ])
 
 
+def flat(name, sprite, size, pos=(0, 0, 0), yaw=0):
+    """A sprite lying on the ground (its picture's top towards +Z after `yaw`)."""
+    return obj(name, layer=IGNORE_RAY, pos=pos, rot=(90, yaw, 0),
+               comps=[comp("SpriteRenderer", sprite=sprite, size=[size[0], size[1]], billboard=False)])
+
+
 def cross_hair():
-    bars = []
-    for i, (x, z, sx, sz) in enumerate([(1.3, 0, 1.3, 0.38), (-1.3, 0, 1.3, 0.38),
-                                         (0, 1.3, 0.38, 1.3), (0, -1.3, 0.38, 1.3)]):
-        bars.append(obj("Bar%d" % i, pos=(x, 0, z), scale=(sx, 0.04, sz),
-                        comps=[mesh("box", "CrossHairRed", shadows=False)]))
-    bars.append(obj("Dot", scale=(0.4, 0.04, 0.4), comps=[mesh("cylinder", "CrossHairWhite", shadows=False)]))
-    return obj("CrossHair", layer=IGNORE_RAY, active=False, pos=(0, 0.12, 0), children=bars)
+    parts = [flat("Ring", "CrossHairRing", (2.2, 2.2))]
+    for i, yaw in enumerate((0, 90, 180, 270)):
+        a = math.radians(yaw)
+        parts.append(flat("Tick%d" % i, "CrossHairTick", (0.38, 0.95),
+                          pos=(1.55 * math.sin(a), 0, 1.55 * math.cos(a)), yaw=yaw))
+    parts.append(flat("Dot", "CrossHairDot", (0.55, 0.55), pos=(0, 0.01, 0)))
+    return obj("CrossHair", layer=IGNORE_RAY, active=False, pos=(0, 0.14, 0), children=parts)
+
+
+def blast_disc():
+    # One unit across its radius: BlastDisc scales it to the blast's radius.
+    return obj("BlastDisc", layer=IGNORE_RAY, pos=(0, 0.1, 0), comps=[comp("BlastDisc")], children=[
+        flat("Fill", "BlastDiscFill", (2, 2)),
+        flat("Edge", "BlastDiscEdge", (2, 2), pos=(0, 0.005, 0)),
+    ])
+
+
+def aim_marker():
+    return obj("AimMarker", layer=IGNORE_RAY, comps=[
+        comp("AimMarker", Probe="ProbeBall", Look="AimMarker/Look", TopPanel="Canvas/TopPanel"),
+    ], children=[obj("Look", layer=IGNORE_RAY, children=[
+        flat("Ring", "AimMarkerRing", (2.6, 2.6)),
+        flat("Dot", "AimMarkerDot", (0.6, 0.6), pos=(0, 0.01, 0)),
+    ])])
 
 
 def probe_ball():
@@ -248,12 +291,7 @@ def probe_ball():
         # A body, so that the volume also hears criminals, which have none.
         comp("Rigidbody", isKinematic=True, useGravity=False),
         comp("SphereCollider", isTrigger=True, radius=r),
-    ], children=[
-        obj("Shell", layer=IGNORE_RAY, scale=(2 * r, 2 * r, 2 * r),
-            comps=[comp("MeshRenderer", mesh="sphere", materials=["ProbeShell"], castShadows=False,
-                        receiveShadows=False)]),
-        cross_hair(),
-    ])
+    ], children=[blast_disc(), cross_hair()])
 
 
 def rocket_catcher():
@@ -281,7 +319,8 @@ def _replace_scene_camera():
 
 def extend(parts):
     materials()
+    sprites()
     write_json("templates/Rocket.json", rocket())
     write_json("templates/RocketBurst.json", rocket_burst())
     _replace_scene_camera()
-    parts["world"] += [main_camera(), aim_area(), probe_ball(), rocket_catcher()]
+    parts["world"] += [main_camera(), aim_area(), probe_ball(), aim_marker(), rocket_catcher()]

@@ -69,7 +69,7 @@ def gang_member():
         comp("FollowThisPath", MyBody=TORSO),
         comp("AgentWalkCycle", StridePace=1.6),
     ]
-    rag = targets.ragdoll("RagdollGang", v)
+    rag = targets.ragdoll("RagdollGang", v, targets.LOOK_SCALE)
     return fig, rag
 
 

@@ -38,6 +38,9 @@ MATERIALS = {
     "TargetGold": {"color": "#FFD23F"},
     "TargetGlasses": {"color": "#101014"},
     "TargetMask": {"color": "#1F1F26"},
+    # Every criminal wears it: bright enough to stand out on dark roads, with the dark rim
+    # (TARGET_RIM) to stand out on pale plazas, sand and snow.
+    "TargetSignature": {"color": "#FF2E63"},
     "TntRed": {"color": "#D83A2E"},
     "TntBand": {"color": "#F4E2B8"},
     "FenceWood": {"color": "#B98452"},
@@ -48,7 +51,21 @@ MATERIALS = {
 SPRITES = {
     "CoinPlus": {"kind": "text", "text": "+", "color": "#FFD23F", "outline": "#1B1B2F",
                  "width": 128, "height": 128},
+    # Over every criminal's head; the level's goal card shows the same mark beside the count.
+    "TargetArrow": {"kind": "text", "text": "\u25bc", "color": "#FFD23F", "outline": "#1B1B2F",
+                    "width": 128, "height": 128},
+    "TargetArrowLit": {"kind": "text", "text": "\u25bc", "color": "#FF3B30", "outline": "#FFFFFF",
+                       "width": 128, "height": 128},
 }
+
+# How the figures read at the play camera's distance: drawn this much larger than the rig they
+# stand on (their colliders keep the rig's size, so the game plays as before), rimmed in dark,
+# and marked over the head. The rim lights up while a shot being aimed would reach them.
+LOOK_SCALE = 1.45
+TARGET_RIM = "#14141C"
+TARGET_RIM_WIDTH = 0.05          # world units
+ARROW_HEIGHT = 1.8 * LOOK_SCALE + 1.0
+ARROW_SIZE = 1.6
 
 # Which material each visible part of the rig takes: "body" is the variant's body colour,
 # "legs" its trousers, the rest as named.
@@ -120,16 +137,32 @@ def shades():
 
 VARIANTS = {
     # Levels place this one: three looks, one kept per criminal on its first frame.
-    "Criminal": dict(body="TargetSuit", legs="TargetTrousers", skin="TargetSkin", scale=1.0,
+    "Criminal": dict(body="TargetSignature", legs="TargetTrousers", skin="TargetSkin", scale=1.0,
                      looks={"LookCap": hat_cap("TargetCap"), "LookBeanie": hat_beanie("TargetBeanie"),
                             "LookShades": hair() + shades()}),
-    "CriminalThug": dict(body="TargetRed", legs="TargetJeans", skin="TargetSkinDark", scale=1.12,
+    "CriminalThug": dict(body="TargetSignature", legs="TargetJeans", skin="TargetSkinDark", scale=1.12,
                          looks={"LookBeanie": hat_beanie("TargetHat"), "LookBald": shades()}),
-    "CriminalBoss": dict(body="TargetPurple", legs="TargetTrousers", skin="TargetSkin", scale=1.25,
+    "CriminalBoss": dict(body="TargetSignature", legs="TargetTrousers", skin="TargetSkin", scale=1.25,
                          looks={"LookTopHat": hat_top("TargetHat")}),
-    "CriminalRunner": dict(body="TargetGreen", legs="TargetStripes", skin="TargetSkin", scale=0.92,
+    "CriminalRunner": dict(body="TargetSignature", legs="TargetStripes", skin="TargetSkin", scale=0.92,
                            looks={"LookCap": hat_cap("TargetOrange"), "LookHair": hair()}),
 }
+
+
+def rim(o):
+    """Gives every visible part under `o` the dark rim."""
+    for c in o.get("components", []):
+        if c["type"] == "MeshRenderer":
+            c["outlineColor"] = TARGET_RIM
+            c["outlineWidth"] = TARGET_RIM_WIDTH
+    for ch in o.get("children", []):
+        rim(ch)
+
+
+def look_scale(fig, k):
+    # The model only: the root's colliders and the head's child path stay as they are.
+    model = find(fig, "Model")
+    model["scale"] = [k, k, k]
 
 
 def criminal(name, v):
@@ -140,6 +173,10 @@ def criminal(name, v):
     for look, parts in v["looks"].items():
         head["children"].append(obj(look, children=parts))
         picks.append(HEAD + "/" + look)
+    rim(fig)
+    look_scale(fig, LOOK_SCALE)
+    fig["children"].append(obj("TargetMark", pos=[0, ARROW_HEIGHT, 0], comps=[
+        comp("SpriteRenderer", sprite="TargetArrow", size=[ARROW_SIZE, ARROW_SIZE])]))
     fig["name"] = name
     fig["tag"] = "Criminal"
     fig["layer"] = CHARACTERS
@@ -152,8 +189,9 @@ def criminal(name, v):
         comp("Rigidbody", mass=80, constraints=56),
         comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.9, 0]),
         comp("SphereCollider", radius=0.25, center=[0, 1.62, 0]),
-        comp("CheckHit", AnimatedPlayerPick=picks, PlusCoins="CoinLabel", Body=TORSO,
+        comp("CheckHit", Marker="TargetMark", AnimatedPlayerPick=picks, PlusCoins="CoinLabel", Body=TORSO,
              MiddleSpin="Model/Armature/Hips", Bandanna="FaceMask", SpawnableRagDol=ragdoll),
+        comp("TargetMark", Arrow="TargetMark", Figure="Model", LitSprite="TargetArrowLit"),
     ]
     return fig, ragdoll
 
@@ -213,13 +251,17 @@ def bone_joint(path, parent):
                 swingLimit1=70, swingLimit2=35, twistLimit=20)
 
 
-def ragdoll(name, v):
+def ragdoll(name, v, look=1.0):
+    """The ragdoll of a figure drawn `look` times its rig's size (a criminal's: LOOK_SCALE)."""
     fig = load_figure()
     paint(fig, v)
+    if look != 1.0:
+        rim(fig)
     fig["name"] = name
     fig["layer"] = CHARACTERS
-    if v["scale"] != 1.0:
-        fig["scale"] = v["scale"]
+    # As large as the figure it replaces; a ragdoll is all bodies, so its root carries the size.
+    if v["scale"] * look != 1.0:
+        fig["scale"] = v["scale"] * look
     # The rest pose the joints' limits count from: legs a little apart, arms half raised.
     pose(fig, {"LeftLeg": [0, 0, -8], "RightLeg": [0, 0, 8],
                "Spine/Chest/LeftArm": [0, 0, -50], "Spine/Chest/RightArm": [0, 0, 50]})
@@ -319,7 +361,7 @@ def write_all():
     for name, v in VARIANTS.items():
         fig, rname = criminal(name, v)
         write_json("templates/%s.json" % name, fig)
-        write_json("templates/%s.json" % rname, ragdoll(rname, v))
+        write_json("templates/%s.json" % rname, ragdoll(rname, v, LOOK_SCALE))
     write_json("templates/FaceMask.json", face_mask())
     write_json("templates/CoinLabel.json", coin_label())
     write_json("templates/ExplosionBlast.json", blast("ExplosionBlast", False))
