@@ -25,17 +25,18 @@ void AimMarker::Update() {
   GameObject* probe = Probe.Get();
   if (!probe) return;
   Owner().SetPosition(probe->Position() + Vec3(0, Lift, 0));
-  if (GameObject* look = Look.Get()) {
-    const bool show = !probe->ActiveSelf();
-    if (look->ActiveSelf() != show) look->SetActive(show);
-  }
+  const bool aiming = probe->ActiveSelf();
+  if (GameObject* look = Look.Get())
+    if (look->ActiveSelf() == aiming) look->SetActive(!aiming);
 
   GameObject* panel = TopPanel.Get();
   CanvasGroup* group = panel ? panel->GetComponent<CanvasGroup>() : nullptr;
   if (!group) return;
   underPanel_ = false;
   UiRect rect;
-  if (Camera* cam = Camera::Main(); cam && UI::ScreenRect(*panel, &rect)) {
+  // Only while aiming: at rest the panel's counters matter more, and once the first shot has
+  // widened the view the whole aim area lies below the panel anyway.
+  if (Camera* cam = Camera::Main(); aiming && cam && UI::ScreenRect(*panel, &rect)) {
     const EngineConfig& cfg = Engine::Current().Config();
     const Vec3 s = cam->WorldToScreenPoint(Owner().Position(), Vec2(cfg.screenWidth, cfg.screenHeight));
     const float m = PanelMarginPixels;

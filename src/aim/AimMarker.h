@@ -1,8 +1,9 @@
 #pragma once
 // The aim marker at rest. It sits where the next shot would land (on the probe ball, which the
 // aim ray keeps on whatever lies under the aim), so the player sees the aim before touching the
-// screen, and gives way to the cross-hair while aiming. When it comes to lie under the top
-// panel, the panel fades until it moves out again: the marker is never lost behind it.
+// screen, and gives way to the cross-hair while aiming. When the aim comes to lie under the top
+// panel while the finger is down, the panel fades until it moves out again: the aim is never
+// lost behind it.
 #include "platform/ref.h"
 #include "platform/registry.h"
 
@@ -31,7 +32,7 @@ class AimMarker : public Component {
   void Update() override;
   static void Describe(ClassBuilder<AimMarker>& c);
 
-  /// The marker's point lies under the top panel this frame.
+  /// The aim lies under the top panel this frame, with the finger down.
   bool UnderPanel() const { return underPanel_; }
 
  private:

@@ -144,6 +144,14 @@ TEST_F(MainSceneAim, TheMarkerShowsAtRestAndThePanelMakesWayForIt) {
   h_->Seconds(0.5f);
   EXPECT_FALSE(marker->UnderPanel());
   EXPECT_EQ(panel->Alpha(), 1.0f);
+
+  // Up there again and let go: the shot flies and the counters come back for it to count.
+  h_->Move({300, 800});
+  h_->Seconds(0.5f);
+  ASSERT_LT(panel->Alpha(), 0.3f);
+  h_->Release();
+  h_->Seconds(0.5f);
+  EXPECT_EQ(panel->Alpha(), 1.0f);
 }
 
 TEST(MainSceneTargets, TheCriminalsTheBlastWouldReachLightUpWhileAiming) {
