@@ -72,8 +72,8 @@ def sprites():
     # Flat on the ground and smooth at any size: the disc is a bare circle the shader rounds, the
     # rings and ticks are drawn art.
     write_json("sprites/aiming.json", {
-        "BlastDiscFill": {"kind": "circle", "color": "#FF5A3D38", "width": 64, "height": 64},
-        "BlastDiscEdge": {"kind": "ring", "color": "#FFFFFFE0", "width": 512, "height": 512, "thickness": 10},
+        "BlastDiscFill": {"kind": "circle", "color": "#FF8A3D2C", "width": 64, "height": 64},
+        "BlastDiscEdge": {"kind": "ring", "color": "#FF6A2AE6", "width": 512, "height": 512, "thickness": 10},
         "CrossHairRing": {"kind": "ring", "color": "#F01E1E", "width": 256, "height": 256, "thickness": 28},
         "CrossHairTick": {"kind": "rounded", "color": "#F01E1E", "width": 64, "height": 160, "radius": 30},
         "CrossHairDot": {"kind": "circle", "color": "#FFFFFF", "width": 64, "height": 64},
