@@ -34,7 +34,7 @@ shots=(
   "04-detonation|kill.txt|1:1|2.2 2.25 2.28 2.32 2.37 2.45 2.6 3.0 3.8 4.8|one rocket at a criminal, frame by frame"
   "05-kill-reward|kill.txt|1:1|2.3 2.42 2.55 2.75 3.1|the kill, its reward and the coin counter"
   "06-building|building.txt|1:1|2.45 2.55 2.7 3.0 3.5 4.5 6.5 9.0|a building coming down and settling"
-  "07-bonus-wreck|bonus.txt|4:4|3.25 3.4 3.7 4.2 5.0 6.5|three rockets into the car street of the bonus stage"
+  "07-bonus-wreck|bonus.txt|4:4|1.0 3.25 3.4 3.7 4.2 5.0 6.5|the bonus stage's goal, then three rockets into its car street"
   "08-win|win.txt|1:1|6.0 9.0 10.0|the three shots that clear world 1, stage 1, and the win panel"
 )
 

@@ -87,7 +87,7 @@ def sprites():
         "BarFill": {"kind": "rounded", "color": "#FFD23F", "outline": "#B8860B", "width": 600,
                     "height": 36, "radius": 18, "gloss": 0.35},
         "StripDark": {"kind": "rect", "color": "#1B1B2F66", "width": 64, "height": 64},
-        "GoalCardBack": {"kind": "rounded", "color": "#1B1B2FB0", "width": 640, "height": 130,
+        "GoalCardBack": {"kind": "rounded", "color": "#1B1B2FE0", "width": 720, "height": 130,
                          "radius": 40},
         "Dim": {"kind": "rect", "color": "#0B0B1AB0", "width": 64, "height": 64},
         "IconCoin": icon("coin", "#FFD23F"),
@@ -187,19 +187,19 @@ def goal_card():
     except (ImportError, AttributeError):
         controls_off = 0
     card = "Canvas/GoalCard"
-    return image("GoalCard", rect((0.5, 0.5), (640, 130), (0, -420)), sprite="GoalCardBack", raycast=False,
+    return image("GoalCard", rect((0.5, 0.5), (720, 130), (0, -420)), sprite="GoalCardBack", raycast=False,
                  extra=[comp("CanvasGroup", blocksRaycasts=False),
                         comp("LevelGoal", Card=card, CriminalsText=card + "/Criminals/Count",
                              RocketsText=card + "/Rockets/Count", CriminalsGroup=card + "/Criminals",
                              BonusGroup=card + "/Bonus", ControlsOffSeconds=controls_off)], children=[
-        ui("Criminals", rect((0.5, 0.5), (300, 130), (-150, 0)), children=[
+        ui("Criminals", rect((0.5, 0.5), (300, 130), (-170, 0)), children=[
             image("Mark", rect((0.5, 0.5), (100, 100), (-80, 0)), sprite="TargetArrow", raycast=False),
             label("Count", rect((0.5, 0.5), (160, 110), (50, 0)), "\u00d70", size=72, align="MiddleLeft")]),
-        ui("Bonus", rect((0.5, 0.5), (300, 130), (-150, 0)), active=False, children=[
+        ui("Bonus", rect((0.5, 0.5), (340, 130), (-190, 0)), active=False, children=[
             image("Car", rect((0.5, 0.5), (100, 100), (-90, 0)), sprite="IconCar", raycast=False),
-            label("Pay", rect((0.5, 0.5), (180, 110), (50, 0)), "+100", size=64, color="#FFD23F",
+            label("Pay", rect((0.5, 0.5), (240, 110), (80, 0)), "+100", size=64, color="#FFD23F",
                   align="MiddleLeft")]),
-        ui("Rockets", rect((0.5, 0.5), (300, 130), (150, 0)), children=[
+        ui("Rockets", rect((0.5, 0.5), (300, 130), (190, 0)), children=[
             image("Icon", rect((0.5, 0.5), (96, 96), (-80, 0)), sprite="IconRocket", raycast=False),
             label("Count", rect((0.5, 0.5), (160, 110), (50, 0)), "\u00d70", size=72, align="MiddleLeft")]),
     ])
