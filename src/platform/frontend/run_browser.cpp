@@ -49,6 +49,7 @@ class BrowserSession {
     w.resizable = true;
     // Swap timing belongs to the browser's loop, which does not exist yet at this point.
     w.vsync = false;
+    w.multisample = false;
     w.width = std::max(1, static_cast<int>(cssW));
     w.height = std::max(1, static_cast<int>(cssH));
     std::string error;
