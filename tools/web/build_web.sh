@@ -24,7 +24,8 @@ cjk=(/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf
 if [ ! -f "$out/fonts-cjk.data" ] || [ "$(ls -t "$out/fonts-cjk.data" "${cjk[@]}" | head -n 1)" != "$out/fonts-cjk.data" ]; then
   args=()
   for f in "${cjk[@]}"; do args+=("$f@$f"); done
+  # The packager's reminder about the filesystem does not apply: the game's own pack brings it.
   python3 /usr/share/emscripten/tools/file_packager.py "$out/fonts-cjk.data" --preload "${args[@]}" \
-    --js-output="$out/fonts-cjk.js" >/dev/null
+    --js-output="$out/fonts-cjk.js" 2>&1 >/dev/null | { grep -v FORCE_FILESYSTEM || true; } >&2
 fi
 echo "web build: $out/index.html"
