@@ -47,10 +47,13 @@ class BrowserSession {
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
     WindowOptions w;
     w.gles = true;
-    // The page sizes the canvas (the whole viewport); a resizable window follows it.
+    // The page sizes the canvas; a resizable window follows it.
     w.resizable = true;
     // Swap timing belongs to the browser's loop, which does not exist yet at this point.
     w.vsync = false;
+    // Measured in headless Chromium's software rasteriser, multisampling made each frame 1.4
+    // times as long; a phone's screen, at two or three device pixels a point, shows little
+    // of the jagged edges it smooths.
     w.multisample = false;
     w.width = std::max(1, static_cast<int>(cssW));
     w.height = std::max(1, static_cast<int>(cssH));
