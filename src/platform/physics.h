@@ -85,7 +85,7 @@ inline constexpr uint32_t FreezeAll = FreezePosition | FreezeRotation;
 }  // namespace Constraint
 
 /// A moving body. Data fields: "mass", "isKinematic", "useGravity", "drag", "angularDrag",
-/// "constraints" (an integer of Constraint bits).
+/// "friction", "constraints" (an integer of Constraint bits).
 class Rigidbody : public Component {
   RC_COMPONENT_CLASS(Rigidbody)
  public:
@@ -107,6 +107,10 @@ class Rigidbody : public Component {
   /// Angular drag, per second, like Drag.
   float AngularDrag() const { return angularDrag_; }
   void SetAngularDrag(float perSecond);
+  /// Sliding friction of the body's surfaces, 0 and up; a contact uses the product of both
+  /// sides' values, and static colliders count 0.5, so 0.5 against the ground grips at 0.25.
+  float Friction() const { return friction_; }
+  void SetFriction(float coefficient);
   /// Constraint bits; Constraint::None clears them all.
   uint32_t Constraints() const { return static_cast<uint32_t>(constraints_); }
   void SetConstraints(uint32_t mask);
@@ -148,6 +152,7 @@ class Rigidbody : public Component {
   bool useGravity_ = true;
   float drag_ = 0;
   float angularDrag_ = 0.05f;
+  float friction_ = 0.5f;
   int constraints_ = 0;
   // Kept while the body is out of the world (inactive object), restored when it comes back.
   Vec3 velocity_{0, 0, 0};

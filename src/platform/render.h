@@ -13,6 +13,8 @@
 //   "cone"      diameter 1, 1 tall along Y, point up
 //   "house"     a 1 x 1 x 1 block with a pitched roof on top; slot 0 walls, slot 1 roof
 //   "tree"      trunk and round crown, 2 tall, standing on the origin; slot 0 trunk, slot 1 crown
+//   "disc"      diameter 1 in XZ, facing +Y (a mark on the ground)
+//   "ring"      a flat band in XZ facing +Y, outer diameter 1, inner 0.8
 //
 // Materials (platform/assets.h) choose the shading: "lit" (sun, ambient, shadows, fog), "unlit"
 // (flat colour with fog), "sprite" (textured card, blended) and "sky". A sky is a large
@@ -181,6 +183,9 @@ class ParticleSystem : public Component {
   float speed = 5;
   /// Extra upward start speed in world units per second.
   float upwardSpeed = 0;
+  /// How much of a random start direction's vertical part is kept: 1 throws particles evenly
+  /// in every direction, 0 only along the ground (a ring of dust rolling outwards).
+  float verticalSpread = 1;
   /// Particle diameter in world units at birth and at death.
   float size = 0.5f;
   float endSize = 1;

@@ -23,6 +23,7 @@ void ApplyBodySettings(BodyRec& b, const btVector3& gravity) {
   Rigidbody& c = *b.comp;
   btRigidBody& rb = *b.rb;
   rb.setDamping(DragToDamping(c.Drag()), DragToDamping(c.AngularDrag()));
+  rb.setFriction(c.Friction());
   uint32_t m = c.Constraints();
   btVector3 lin((m & Constraint::FreezePositionX) ? 0 : 1, (m & Constraint::FreezePositionY) ? 0 : 1,
                 (m & Constraint::FreezePositionZ) ? 0 : 1);

@@ -15,6 +15,7 @@ void ParticleSystem::Describe(ClassBuilder<ParticleSystem>& c) {
       .Field("lifetime", &ParticleSystem::lifetime)
       .Field("speed", &ParticleSystem::speed)
       .Field("upwardSpeed", &ParticleSystem::upwardSpeed)
+      .Field("verticalSpread", &ParticleSystem::verticalSpread)
       .Field("size", &ParticleSystem::size)
       .Field("endSize", &ParticleSystem::endSize)
       .Field("startColor", &ParticleSystem::startColor)
@@ -79,6 +80,13 @@ void ParticleSystem::Emit(int count) {
     } while ((len2 > 1 || len2 < 1e-4f) && ++tries < 16);
     if (len2 < 1e-4f) d = Dir::up, len2 = 1;
     d /= std::sqrt(len2);
+    if (verticalSpread < 1) {
+      // Flattened after normalising, then set back to full length, so a flat burst keeps its
+      // speed instead of bunching up slowly around the middle.
+      Vec3 flat(d.x, d.y * std::max(0.0f, verticalSpread), d.z);
+      const float fl = glm::length(flat);
+      if (fl > 1e-4f) d = flat / fl;
+    }
     Particle p;
     p.position = origin;
     p.velocity = d * (speed * (0.4f + 0.6f * Next01())) + Vec3(0, upwardSpeed, 0);

@@ -357,6 +357,8 @@ TEST(BuiltinMeshes, EveryMeshIsWellFormedAndSized) {
       {MeshKind::Cone, 1, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
       {MeshKind::House, 2, {-0.56f, -0.5f, -0.56f}, {0.56f, 0.88f, 0.56f}},
       {MeshKind::Tree, 2, {-0.6f, 0, -0.6f}, {0.6f, 2, 0.6f}},
+      {MeshKind::Disc, 1, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
+      {MeshKind::Ring, 1, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
   };
   for (const Case& c : cases) {
     const render::MeshData& m = render::BuiltinMesh(c.kind);
@@ -389,10 +391,11 @@ TEST(BuiltinMeshes, FrontFacesPointOutwards) {
     bool convex;
     Vec3 facing;
   };
-  const Case cases[] = {{MeshKind::Box, true, {}},          {MeshKind::Sphere, true, {}},
-                        {MeshKind::Cylinder, true, {}},     {MeshKind::Capsule, true, {}},
-                        {MeshKind::Cone, true, {}},         {MeshKind::Plane, false, {0, 1, 0}},
-                        {MeshKind::Quad, false, {0, 0, -1}}};
+  const Case cases[] = {{MeshKind::Box, true, {}},           {MeshKind::Sphere, true, {}},
+                        {MeshKind::Cylinder, true, {}},      {MeshKind::Capsule, true, {}},
+                        {MeshKind::Cone, true, {}},          {MeshKind::Plane, false, {0, 1, 0}},
+                        {MeshKind::Quad, false, {0, 0, -1}}, {MeshKind::Disc, false, {0, 1, 0}},
+                        {MeshKind::Ring, false, {0, 1, 0}}};
   for (const Case& c : cases) {
     const render::MeshData& m = render::BuiltinMesh(c.kind);
     int wrong = 0, checked = 0;

@@ -72,17 +72,36 @@ def building_materials():
 GAP = 0.06  # between neighbouring pieces, so nothing starts inside anything and gets flung
 
 
-def piece(name, pos, size, rot=None, tag="BitBlocks", mass=1.0, shrink=False, material="BlockPaint"):
-    comps = [mesh("box", material), comp("BoxCollider"), comp("Rigidbody", mass=mass)]
+# Debris with weight: heavy enough that a blast throws it metres rather than across the plaza,
+# rough enough to stop where it lands instead of skating on the paving, and damped so a heap
+# comes to rest (and sleeps, which is what makes a broken street cheap) within a few seconds.
+DEBRIS_FRICTION, DEBRIS_DRAG, DEBRIS_SPIN_DRAG = 1.0, 0.3, 1.0
+
+
+def piece(name, pos, size, rot=None, tag="BitBlocks", mass=3.0, shrink=False, material="BlockPaint", settle=True):
+    body = comp("Rigidbody", mass=mass)
+    if settle:
+        body.update(drag=DEBRIS_DRAG, angularDrag=DEBRIS_SPIN_DRAG, friction=DEBRIS_FRICTION)
+    comps = [mesh("box", material), comp("BoxCollider"), body]
     if shrink:
         comps.append(comp("ShrinkAway"))
     return obj(name, tag=tag, pos=pos, rot=rot, scale=size, comps=comps)
 
 
-# The push that throws a fresh cluster's blocks apart. It sits inside the broken floor and
-# above the blocks, so they fly outwards rather than straight up. Every cluster of a broken
-# building pushes every block near it, so reach and strength are kept small: the four walls of a
-# floor and the floors around it add up.
+def landmark_piece(name, pos, size, **kw):
+    """A piece of a broken landmark: light and slippery, so the push that brings the tower down
+    can topple it; rough, heavy pieces would stand as a tower of their own."""
+    kw.setdefault("mass", 1.0)
+    kw.setdefault("settle", False)
+    return piece(name, pos, size, **kw)
+
+
+# The push that loosens a fresh cluster's blocks: left alone they would stand in the shape of
+# the wall they replaced and hold up what was above. It sits inside the broken floor, above
+# the blocks, so each wall tips outwards; the blocks are heavy and rough enough that it falls
+# over beside the building instead of flying across the street, and what stood on the floor
+# drops into the gap. Reach and strength are kept small: the four walls of a floor and the
+# floors around it add up.
 HELPER_RADIUS, HELPER_POWER = 4.5, 200.0
 
 
@@ -110,7 +129,7 @@ def wall_cluster():
             # Every other brick shrinks away later, thinning the heap without emptying it.
             pieces.append(piece("Brick%d" % (r * cols + c), (round(x, 3), round((r + 0.5) * h, 3), 0),
                                 (round(w - GAP, 3), round(h - GAP, 3), WALL_DEPTH - GAP),
-                                shrink=(r + c) % 2 == 1))
+                                mass=1.5, shrink=(r + c) % 2 == 1))
     return cluster("BitBlockWall", pieces, push_at=(0, FLOOR_HEIGHT + 0.5, 1.5))
 
 
@@ -121,8 +140,9 @@ def cube_cluster():
     for i in range(8):
         x, y, z = (i & 1) * 2 - 1, (i >> 1) & 1, (i >> 2) * 2 - 1
         pieces.append(piece("Cube%d" % i, (x * s / 2, s / 2 + y * s, z * s / 2), (s - GAP, s - GAP, s - GAP),
-                            shrink=i % 3 == 0))
-    return cluster("BitBlockCube", pieces, push_at=(0, 3.5, 0))
+                            mass=4.0, shrink=i % 3 == 0))
+    # From just off one upper corner, so the block slumps to one side rather than bursting evenly.
+    return cluster("BitBlockCube", pieces, push_at=(1.2, 3.4, -0.9))
 
 
 def rubble():
@@ -130,7 +150,7 @@ def rubble():
     chunks = [((-1.2, 0.28, -1.1), (1.0, 0.5, 0.8), 20), ((1.2, 0.28, 1.1), (1.0, 0.5, 1.1), -35),
               ((1.2, 0.25, -1.2), (0.7, 0.45, 0.7), 10), ((-1.2, 0.23, 1.2), (0.8, 0.4, 0.6), 60),
               ((0, 0.92, 0), (1.0, 0.6, 1.0), 45)]
-    pieces = [piece("Chunk%d" % i, p, s, rot=(0, yaw, 0), tag="Rubble", mass=1.5)
+    pieces = [piece("Chunk%d" % i, p, s, rot=(0, yaw, 0), tag="Rubble", mass=4.0)
               for i, (p, s, yaw) in enumerate(chunks)]
     return cluster("SectionRubble", pieces)
 
@@ -149,7 +169,9 @@ def section_root(name, size, body_material, passed_color, cluster_name, points, 
         comp("BoxCollider", size=list(size), center=[0, h / 2, 0]),
         # Heavy and upright, moving only up and down: a floor whose support breaks drops onto
         # what is left below instead of hanging in the air, and nothing else shoves it aside.
-        comp("Rigidbody", mass=SECTION_MASS, constraints=UPRIGHT),
+        # Frictionless, which costs nothing as it cannot slide anyway: the bricks of a broken
+        # floor it comes down on slip out from under it instead of holding it up.
+        comp("Rigidbody", mass=SECTION_MASS, constraints=UPRIGHT, friction=0.0),
         # Walkers go round it while it stands and through the gap once it is blown away.
         comp("NavMeshObstacle"),
         comp("PassBitBlockColor", BitBlockPassCol=passed_color, ExplodingBitBlocks=cluster_name,
@@ -215,13 +237,13 @@ def landmark():
     for n, (x, y, z), (w, h, d) in shapes:
         if h >= 4:  # pillars and the spire break in two
             for half in (0, 1):
-                pieces.append(piece("%s_%d" % (n, half), (x, y - h / 4 + half * h / 2, z), (w - GAP, h / 2 - GAP, d - GAP)))
+                pieces.append(landmark_piece("%s_%d" % (n, half), (x, y - h / 4 + half * h / 2, z), (w - GAP, h / 2 - GAP, d - GAP)))
         elif w >= 2:  # decks break in quarters
             for q, (qx, qz) in enumerate([(-1, -1), (1, -1), (1, 1), (-1, 1)]):
-                pieces.append(piece("%s_%d" % (n, q), (x + qx * w / 4, y, z + qz * d / 4),
+                pieces.append(landmark_piece("%s_%d" % (n, q), (x + qx * w / 4, y, z + qz * d / 4),
                                     (w / 2 - GAP, h - GAP, d / 2 - GAP)))
         else:
-            pieces.append(piece(n + "_0", (x, y, z), (w - GAP, h - GAP, d - GAP)))
+            pieces.append(landmark_piece(n + "_0", (x, y, z), (w - GAP, h - GAP, d - GAP)))
     # Shown all at once, the pieces would stand as a tower of their own: a push from the middle
     # of the tower, when the broken version appears, brings it down.
     push = obj("Push", pos=(0, height * 0.45, 0), comps=[comp("ExplosionHelper", radius=height * 0.65, power=250)])
