@@ -116,7 +116,7 @@ void BlastVisual::Update() {
     if (auto* r = ball->GetComponent<MeshRenderer>()) {
       // Yellow-white while it grows, deep orange as it burns out.
       Color& c = r->GetMaterial()->color;
-      c = Color(1.0f, Lerp(0.85f, 0.38f, fade), Lerp(0.45f, 0.08f, fade), 0.92f * (1.0f - fade * fade));
+      c = Color(1.0f, Lerp(0.82f, 0.32f, fade), Lerp(0.3f, 0.05f, fade), 0.95f * (1.0f - fade * fade));
     }
     if (fade >= 1.0f) ball->SetActive(false);
   }

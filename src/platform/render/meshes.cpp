@@ -170,7 +170,7 @@ MeshData Make(MeshKind kind) {
     }
     case MeshKind::Plane: b.Face(Vec3(0), {0, 1, 0}, {0.5f, 0, 0}, {0, 0, 0.5f}); break;
     case MeshKind::Disc: b.Disc(0, 0.5f, true, 40); break;
-    case MeshKind::Ring: b.Annulus(0.4f, 0.5f, 48); break;
+    case MeshKind::Ring: b.Annulus(0.44f, 0.5f, 64); break;
     case MeshKind::Quad: b.Face(Vec3(0), {0, 0, -1}, {0.5f, 0, 0}, {0, 0.5f, 0}); break;
     case MeshKind::Cone: {
       // Slant normal of a cone of radius 0.5 and height 1: (1, 0.5) normalised.

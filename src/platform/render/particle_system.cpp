@@ -23,6 +23,7 @@ void ParticleSystem::Describe(ClassBuilder<ParticleSystem>& c) {
       .Field("gravity", &ParticleSystem::gravity)
       .Field("drag", &ParticleSystem::drag)
       .Field("duration", &ParticleSystem::duration)
+      .Field("startDelay", &ParticleSystem::startDelay)
       .Field("playOnAwake", &ParticleSystem::playOnAwake)
       .Field("maxParticles", &ParticleSystem::maxParticles);
   c.Method("Play", &ParticleSystem::Play).Method("Stop", &ParticleSystem::Stop);
@@ -57,7 +58,8 @@ void ParticleSystem::Play() {
   playing_ = true;
   playedFor_ = 0;
   emitDebt_ = 0;
-  Emit(burstCount);
+  delayLeft_ = startDelay;
+  if (delayLeft_ <= 0) Emit(burstCount);
 }
 
 void ParticleSystem::Stop() { playing_ = false; }
@@ -108,6 +110,11 @@ void ParticleSystem::Simulate(float dt) {
                                   [](const Particle& p) { return p.age >= p.life; }),
                    particles_.end());
   if (!playing_) return;
+  if (delayLeft_ > 0) {
+    delayLeft_ -= dt;
+    if (delayLeft_ > 0) return;
+    Emit(burstCount);
+  }
   playedFor_ += dt;
   if (duration > 0 && playedFor_ >= duration) {
     playing_ = false;

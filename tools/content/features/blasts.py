@@ -19,7 +19,7 @@ MATERIALS = {
     "BlastWhite": {"shader": "unlit", "color": "#FFFBEAF2", "emission": 1},
     "BlastFire": {"shader": "unlit", "color": "#FFD873EB", "emission": 1},
     "BlastRing": {"shader": "unlit", "color": "#FFF1D2CC", "emission": 1},
-    "BlastScorch": {"shader": "unlit", "color": "#2B2420A8"},
+    "BlastScorch": {"shader": "unlit", "color": "#2B242090"},
 }
 
 
@@ -32,10 +32,10 @@ def blast(name, scatter):
     k = 0.35 if scatter else 1.0
     r = BASE_RADIUS * k
     fx = obj("Fx", comps=[comp(
-        "BlastVisual", flash="Fx/Flash", flashSize=round(0.6 * r, 3), flashSeconds=0.05,
-        fireball="Fx/Fireball", fireballSize=round(0.5 * r, 3), fireballGrowSeconds=0.15, fireballSeconds=0.55,
+        "BlastVisual", flash="Fx/Flash", flashSize=round(0.85 * r, 3), flashSeconds=0.05,
+        fireball="Fx/Fireball", fireballSize=round(0.55 * r, 3), fireballGrowSeconds=0.15, fireballSeconds=0.55,
         shockRing="Fx/ShockRing", ringSize=round(2 * r, 3), ringSeconds=0.35,
-        scorch="Fx/Scorch", scorchSize=round(0.45 * r, 3), scorchReach=4.0,
+        scorch="Fx/Scorch", scorchSize=round(0.4 * r, 3), scorchReach=4.0,
         baseRadius=0 if scatter else BASE_RADIUS, lifeSeconds=3.2)], children=[
         obj("Flash", comps=[mesh("sphere", "BlastWhite", shadows=False)]),
         obj("Fireball", comps=[mesh("sphere", "BlastFire", shadows=False)]),
@@ -43,13 +43,14 @@ def blast(name, scatter):
         # Laid on the ground by the effect when it starts; hidden until then.
         obj("Scorch", active=False, comps=[mesh("disc", "BlastScorch", shadows=False)]),
         particles("Fire", burstCount=int(46 * k) + 4, lifetime=0.7, speed=10 * k, upwardSpeed=3 * k,
-                  size=1.4 * k, endSize=2.8 * k, startColor=[1, 0.86, 0.35, 1], endColor=[0.85, 0.25, 0.08, 0],
+                  size=1.4 * k, endSize=2.8 * k, startColor=[1, 0.78, 0.28, 1], endColor=[0.8, 0.18, 0.04, 0],
                   drag=3.0),
-        particles("Smoke", burstCount=int(26 * k) + 3, lifetime=2.4, speed=4 * k, upwardSpeed=2.2 * k,
+        # After the fireball: dark smoke drawn over it would leave a hole in the fire.
+        particles("Smoke", startDelay=0.15, burstCount=int(26 * k) + 3, lifetime=2.4, speed=4 * k, upwardSpeed=2.2 * k,
                   size=2.0 * k, endSize=5.5 * k, startColor=[0.3, 0.28, 0.27, 0.85], endColor=[0.62, 0.6, 0.58, 0],
                   drag=1.6),
         # Thrown low and slowed hard, so it rolls out and hangs over the spot.
-        particles("Dust", burstCount=int(28 * k) + 4, lifetime=2.8, speed=11 * k, upwardSpeed=0.6 * k,
+        particles("Dust", startDelay=0.05, burstCount=int(28 * k) + 4, lifetime=2.8, speed=11 * k, upwardSpeed=0.6 * k,
                   verticalSpread=0.15, size=1.6 * k, endSize=5.0 * k, startColor=[0.72, 0.65, 0.55, 0.75],
                   endColor=[0.8, 0.76, 0.7, 0], drag=2.6),
         particles("Sparks", burstCount=int(30 * k) + 3, lifetime=0.9, speed=17 * k, upwardSpeed=6 * k,

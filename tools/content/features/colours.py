@@ -328,7 +328,11 @@ def corner_decorations():
 
 
 def color_manager():
-    return comp("ColorManager", TheSKy="SkyCylinder", NormalCam="Main Camera", SkyMaterials=sky_list())
+    try:
+        from features.camera import CAMERA_PATH as camera_path
+    except ImportError:
+        camera_path = "Main Camera"
+    return comp("ColorManager", TheSKy="SkyCylinder", NormalCam=camera_path, SkyMaterials=sky_list())
 
 
 def extend(parts):
