@@ -265,6 +265,33 @@ TEST_F(Particles, GravityPullsDownAndColourFadesOverLife) {
   EXPECT_GT(ps->ColorAt(p).a, 0.2f);
 }
 
+TEST_F(Particles, ADelayedBurstWaitsItsTurn) {
+  ParticleSystem* ps = Make();
+  ps->burstCount = 12;
+  ps->startDelay = 0.25f;
+  ps->Play();
+  EXPECT_EQ(ps->ParticleCount(), 0);
+  h_.Seconds(0.2f);
+  EXPECT_EQ(ps->ParticleCount(), 0) << "burst before its delay";
+  h_.Seconds(0.1f);
+  EXPECT_EQ(ps->ParticleCount(), 12);
+  h_.Seconds(0.5f);
+  EXPECT_EQ(ps->ParticleCount(), 12) << "a delayed burst comes once";
+}
+
+TEST_F(Particles, AFlatBurstRollsAlongTheGroundAtFullSpeed) {
+  ParticleSystem* ps = Make();
+  ps->burstCount = 200;
+  ps->speed = 10;
+  ps->verticalSpread = 0;
+  ps->Play();
+  for (const auto& p : ps->Particles()) {
+    EXPECT_NEAR(p.velocity.y, 0, 1e-5f);
+    // Start speeds run from 40 % to all of `speed`; flattening must not shorten them.
+    EXPECT_GE(glm::length(p.velocity), 4 - 1e-3f);
+  }
+}
+
 TEST(ParticleReplay, SameSceneThrowsTheSameSparksAndLeavesTheGameRandomAlone) {
   auto run = [] {
     Harness h;
