@@ -13,6 +13,8 @@ void Rigidbody::Describe(ClassBuilder<Rigidbody>& c) {
       .Field("drag", &Rigidbody::drag_)
       .Field("angularDrag", &Rigidbody::angularDrag_)
       .Field("friction", &Rigidbody::friction_)
+      .Field("sleepSpeed", &Rigidbody::sleepSpeed_)
+      .Field("sleepSpin", &Rigidbody::sleepSpin_)
       .Field("constraints", &Rigidbody::constraints_);
 }
 
@@ -57,6 +59,12 @@ void Rigidbody::SetAngularDrag(float perSecond) {
 
 void Rigidbody::SetFriction(float coefficient) {
   friction_ = coefficient < 0 ? 0 : coefficient;
+  if (rec_) module_->BodySettingsChanged(*this);
+}
+
+void Rigidbody::SetSleepThresholds(float metresPerSecond, float radiansPerSecond) {
+  sleepSpeed_ = metresPerSecond < 0 ? 0 : metresPerSecond;
+  sleepSpin_ = radiansPerSecond < 0 ? 0 : radiansPerSecond;
   if (rec_) module_->BodySettingsChanged(*this);
 }
 
