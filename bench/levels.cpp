@@ -2,9 +2,10 @@
 // every criminal killed (a ragdoll each) in one frame, then four seconds of flying and settling.
 // Loaded through the game's own main scene and level files, as a player's level is.
 //
-// Prints, per level, the bodies at the start and at the peak, and the worst and mean CPU time of
-// one frame of one fixed step afterwards, to hold against "destruction" (the street of sections
-// broken at once) from the same run of ./rubble bench.
+// Prints, per level, the bodies at the start and at the peak, the worst and mean CPU time of one
+// frame of one fixed step afterwards, to hold against "destruction" (the street of sections
+// broken at once) from the same run of ./rubble bench, and the bodies still awake at the end,
+// which does not depend on how busy the machine is.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -48,7 +49,7 @@ double ThreadSeconds() {
 }
 
 struct Figures {
-  int startBodies = 0, peakBodies = 0;
+  int startBodies = 0, peakBodies = 0, awakeAtEnd = 0;
   double worstStep = 0, meanStep = 0;
 };
 std::map<std::string, Figures> g_figures;
@@ -84,6 +85,7 @@ void BM_HeaviestLevel(benchmark::State& state) {
       f.peakBodies = std::max(f.peakBodies, physics.BodyCount());
     }
     f.meanStep = total / kFollowSteps;
+    f.awakeAtEnd = physics.AwakeBodyCount();
   }
   g_figures[level.name] = f;
   state.counters["peak_bodies"] = f.peakBodies;
@@ -95,9 +97,9 @@ BENCHMARK(BM_HeaviestLevel)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kM
 
 int main(int argc, char** argv) {
   if (!rc::bench::RunBenchmarks(argc, argv)) return 1;
-  std::printf("\nlevel          bodies at start  peak bodies  worst step ms  mean step ms\n");
+  std::printf("\nlevel          bodies at start  peak bodies  worst step ms  mean step ms  awake after 4 s\n");
   for (auto& [name, f] : g_figures)
-    std::printf("%-13s  %15d  %11d  %13.2f  %12.2f\n", name.c_str(), f.startBodies, f.peakBodies, f.worstStep * 1e3,
-                f.meanStep * 1e3);
+    std::printf("%-13s  %15d  %11d  %13.2f  %12.2f  %15d\n", name.c_str(), f.startBodies, f.peakBodies,
+                f.worstStep * 1e3, f.meanStep * 1e3, f.awakeAtEnd);
   return 0;
 }

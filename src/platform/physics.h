@@ -85,7 +85,7 @@ inline constexpr uint32_t FreezeAll = FreezePosition | FreezeRotation;
 }  // namespace Constraint
 
 /// A moving body. Data fields: "mass", "isKinematic", "useGravity", "drag", "angularDrag",
-/// "constraints" (an integer of Constraint bits).
+/// "friction", "sleepSpeed", "sleepSpin", "constraints" (an integer of Constraint bits).
 class Rigidbody : public Component {
   RC_COMPONENT_CLASS(Rigidbody)
  public:
@@ -107,6 +107,16 @@ class Rigidbody : public Component {
   /// Angular drag, per second, like Drag.
   float AngularDrag() const { return angularDrag_; }
   void SetAngularDrag(float perSecond);
+  /// Sliding friction of the body's surfaces, 0 and up; a contact uses the product of both
+  /// sides' values, and static colliders count 0.5, so 0.5 against the ground grips at 0.25.
+  float Friction() const { return friction_; }
+  void SetFriction(float coefficient);
+  /// Below this speed (metres per second) and `SleepSpin` (radians per second) for half a second
+  /// a body may sleep. Loose debris can take more than the default: a heap whose blocks still
+  /// rock a little looks settled, and costs nothing once asleep.
+  float SleepSpeed() const { return sleepSpeed_; }
+  float SleepSpin() const { return sleepSpin_; }
+  void SetSleepThresholds(float metresPerSecond, float radiansPerSecond);
   /// Constraint bits; Constraint::None clears them all.
   uint32_t Constraints() const { return static_cast<uint32_t>(constraints_); }
   void SetConstraints(uint32_t mask);
@@ -148,6 +158,10 @@ class Rigidbody : public Component {
   bool useGravity_ = true;
   float drag_ = 0;
   float angularDrag_ = 0.05f;
+  float friction_ = 0.5f;
+  // Well above Bullet's own defaults, with which piles of boxes never settle.
+  float sleepSpeed_ = 1.6f;
+  float sleepSpin_ = 2.5f;
   int constraints_ = 0;
   // Kept while the body is out of the world (inactive object), restored when it comes back.
   Vec3 velocity_{0, 0, 0};

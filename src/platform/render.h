@@ -13,6 +13,8 @@
 //   "cone"      diameter 1, 1 tall along Y, point up
 //   "house"     a 1 x 1 x 1 block with a pitched roof on top; slot 0 walls, slot 1 roof
 //   "tree"      trunk and round crown, 2 tall, standing on the origin; slot 0 trunk, slot 1 crown
+//   "disc"      diameter 1 in XZ, facing +Y (a mark on the ground)
+//   "ring"      a flat band in XZ facing +Y, outer diameter 1, inner 0.88
 //
 // Materials (platform/assets.h) choose the shading: "lit" (sun, ambient, shadows, fog), "unlit"
 // (flat colour with fog), "sprite" (textured card, blended) and "sky". A sky is a large
@@ -185,6 +187,9 @@ class ParticleSystem : public Component {
   float speed = 5;
   /// Extra upward start speed in world units per second.
   float upwardSpeed = 0;
+  /// How much of a random start direction's vertical part is kept: 1 throws particles evenly
+  /// in every direction, 0 only along the ground (a ring of dust rolling outwards).
+  float verticalSpread = 1;
   /// Particle diameter in world units at birth and at death.
   float size = 0.5f;
   float endSize = 1;
@@ -196,6 +201,8 @@ class ParticleSystem : public Component {
   float drag = 0.5f;
   /// Seconds of emission at `rate` after Play (0: until Stop).
   float duration = 0;
+  /// Game seconds between Play and the first burst, so one part of an effect can follow another.
+  float startDelay = 0;
   bool playOnAwake = false;
   /// Hard cap on live particles.
   int maxParticles = 500;
@@ -207,7 +214,7 @@ class ParticleSystem : public Component {
     float life = 1;
   };
 
-  /// Starts emitting: one burst now, then `rate` per second.
+  /// Starts emitting: one burst now (or once `startDelay` has passed), then `rate` per second.
   void Play();
   void Stop();
   /// Emits `count` particles now from the object's position.
@@ -235,6 +242,7 @@ class ParticleSystem : public Component {
   bool playing_ = false;
   float playedFor_ = 0;
   float emitDebt_ = 0;
+  float delayLeft_ = 0;
   uint64_t rng_ = 0;
 };
 

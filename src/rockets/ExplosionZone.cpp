@@ -17,14 +17,11 @@ void ExplosionZone::Describe(ClassBuilder<ExplosionZone>& c) {
       .Field("CanExplode", &ExplosionZone::CanExplode);
 }
 
+float ExplosionZone::RadiusFor(bool scatterBomb) { return scatterBomb ? kScatterRadius : UpGradeManager::BlastRadius; }
+
 void ExplosionZone::Start() {
-  if (isScatterBomb) {
-    radius = kScatterRadius;
-    power = kScatterPower;
-  } else {
-    radius = UpGradeManager::BlastRadius;
-    power = UpGradeManager::BlastPower;
-  }
+  radius = RadiusFor(isScatterBomb);
+  power = isScatterBomb ? kScatterPower : UpGradeManager::BlastPower;
   StartRoutine(EndBlast());
   HapticPulse();
 

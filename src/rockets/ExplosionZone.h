@@ -27,6 +27,9 @@ class ExplosionZone : public Component {
   /// While set, bodies tagged "Off" inside the blast are pushed every frame.
   bool CanExplode = true;
 
+  /// The radius a blast takes on its first frame: fixed for a cluster blast, else the upgrade's.
+  static float RadiusFor(bool scatterBomb);
+
   void Start() override;
   void Update() override;
   static void Describe(ClassBuilder<ExplosionZone>& c);

@@ -80,7 +80,7 @@ TEST_F(MainSceneAim, ShotsIntoEveryCornerOfTheAimAreaDetonate) {
       h_->Move(c.from + c.delta);
       h_->Frames(2);
       target = h_->Find("AimArea/Aimer/TargetCurrentPos")->Position();
-      launch = h_->Find("Main Camera/ShootFrom")->Position();
+      launch = h_->Find("CameraRig/Main Camera/ShootFrom")->Position();
       h_->Release();
       h_->Frame();
       ASSERT_TRUE(RunUntilNoRocket()) << "swipe " << i << ": the rocket is still flying";

@@ -506,6 +506,40 @@ TEST_F(Street, BlownApartBuildingSettlesOnTheGround) {
   }
 }
 
+// A building hit at its foot comes down where it stood: its pieces end in a heap on its own
+// footprint, not thrown out evenly in a ring over the street, and the heap goes to sleep, which
+// is what makes a broken street cheap to keep simulating.
+TEST_F(Street, BuildingHitAtItsFootSettlesIntoAHeapThatSleeps) {
+  const Vec3 foot(0, 0, 0);
+  for (int f = 0; f < 4; ++f) Place(f % 2 ? "SectionFloorMint" : "SectionFloorSun", foot + Vec3(0, 3.0f * f, 0));
+  h().Frame();
+  GameObject* bang = CreateObject("Bang");
+  bang->SetPosition(foot + Vec3(0, 1, -3.5f));
+  ASSERT_NE(AddByName(*bang, "ExplosionZone"), nullptr);
+  h().Frames(2);
+  std::vector<GameObject*> pieces = Pieces();
+  ASSERT_GT(pieces.size(), 100u);
+  h().Seconds(8);
+
+  int live = 0, asleep = 0, onFootprint = 0, nearMiddle = 0;
+  for (GameObject* p : pieces) {
+    if (!p->IsLive() || !p->ActiveInHierarchy()) continue;
+    ++live;
+    if (p->GetComponent<Rigidbody>()->IsSleeping()) ++asleep;
+    const Vec3 d = p->Position() - foot;
+    const float out = std::hypot(d.x, d.z);
+    if (out < 7) ++onFootprint;
+    if (out < 3) ++nearMiddle;
+  }
+  ASSERT_GT(live, 100);
+  EXPECT_GE(asleep, live * 97 / 100) << "the heap should be at rest within eight seconds";
+  // Light, slippery blocks skate out to 20 units and more; a quarter of them stay within a
+  // few units of the walls they came from.
+  EXPECT_GT(onFootprint, live / 4) << "the building should come down where it stood";
+  // A ring leaves its middle empty; a heap has pieces there.
+  EXPECT_GT(nearMiddle, live / 8) << "the pieces lie in a ring, not a heap";
+}
+
 // ------------------------------------------------------------------ props
 
 TEST_F(Street, PropFallsApartIntoItsPieces) {

@@ -11,6 +11,7 @@
 #include "level/GameManager.h"
 #include "platform/anim.h"
 #include "platform/harness.h"
+#include "platform/render.h"
 #include "scenery/CamShake.h"
 #include "support/content_fixture.h"
 
@@ -100,6 +101,33 @@ TEST_F(MainSceneCamera, TheOpeningEndsInThePlayViewAndSwitchesTheControlsOn) {
   h_->Seconds(1.0f);
   EXPECT_LT(Distance(cam_->Position(), play), 1e-4f);
   EXPECT_GT(std::abs(glm::dot(cam_->Rotation(), facing)), 0.99999f);
+}
+
+TEST_F(MainSceneCamera, AShakeJoltsTheViewButKeepsTheMiddleOfPlayInTheMiddleThird) {
+  h_->Tap({270, 300});
+  h_->Seconds(2.0f);
+  ExpectGameplay(true);
+  GameObject* target = h_->Find("CameraTarget");
+  ASSERT_NE(target, nullptr);
+  auto* lens = cam_->GetComponent<Camera>();
+  ASSERT_NE(lens, nullptr);
+  const Vec2 screen(540, 960);
+  const Vec3 rest = cam_->Position();
+
+  CamShake::Shake = true;  // as a detonating rocket asks
+  float stray = 0, worstOffCentre = 0;
+  for (int i = 0; i < 70 && (CamShake::Shake || i == 0); ++i) {
+    h_->Frame();
+    stray = std::fmax(stray, Distance(cam_->Position(), rest));
+    const Vec3 p = lens->WorldToScreenPoint(target->Position(), screen);
+    worstOffCentre = std::fmax(worstOffCentre,
+                               std::fmax(std::fabs(p.x / screen.x - 0.5f), std::fabs(p.y / screen.y - 0.5f)));
+  }
+  EXPECT_FALSE(CamShake::Shake) << "a shake lasts one second";
+  EXPECT_GT(stray, 0.1f) << "a blast should be felt";
+  EXPECT_LT(stray, 1.5f) << "the shake throws the view about";
+  EXPECT_LT(worstOffCentre, 1.0f / 6) << "the middle of play left the middle third of the screen";
+  EXPECT_LT(Distance(cam_->Position(), rest), 1e-3f) << "the camera should come back where it stood";
 }
 
 class LookingCamera : public test::ContentFixture {};

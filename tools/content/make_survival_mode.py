@@ -207,12 +207,7 @@ def look_target():
 
 
 def camera_opening():
-    ctl = copy.deepcopy(camera.opening_controller())
-    views = {tuple(camera.TITLE_POS): TITLE_POS, tuple(camera.TITLE_ROT): TITLE_ROT}
-    for c in ctl["clips"].values():
-        for curve in c["curves"]:
-            for key in curve["keys"]:
-                key[1] = list(views.get(tuple(key[1]), PLAY_POS if curve["property"] == "localPosition" else PLAY_ROT))
+    ctl = copy.deepcopy(camera.opening_controller((TITLE_POS, TITLE_ROT), (PLAY_POS, PLAY_ROT)))
     ctl["comment"] = "The survival camera: the title view, then the swoop down to the play view at tap-to-play."
     return ctl
 
@@ -227,7 +222,7 @@ def survival_camera():
 
 
 def world():
-    cam = survival_camera()
+    cam = camera.rigged(survival_camera())
     aim = aiming.aim_area()
     aim["position"] = list(AIM_ORIGIN)
     aim["scale"] = list(AIM_SCALE)

@@ -23,6 +23,8 @@ void ApplyBodySettings(BodyRec& b, const btVector3& gravity) {
   Rigidbody& c = *b.comp;
   btRigidBody& rb = *b.rb;
   rb.setDamping(DragToDamping(c.Drag()), DragToDamping(c.AngularDrag()));
+  rb.setFriction(c.Friction());
+  rb.setSleepingThresholds(c.SleepSpeed(), c.SleepSpin());
   uint32_t m = c.Constraints();
   btVector3 lin((m & Constraint::FreezePositionX) ? 0 : 1, (m & Constraint::FreezePositionY) ? 0 : 1,
                 (m & Constraint::FreezePositionZ) ? 0 : 1);
@@ -86,7 +88,6 @@ void PhysicsModule::AddBody(Rigidbody& comp) {
   b->rb = pool_.Make(info);
   btRigidBody& rb = *b->rb;
   rb.setUserPointer(b);
-  rb.setSleepingThresholds(kSleepLinear, kSleepAngular);
   btTransform t = PlacementOf(*b->obj);
   rb.setWorldTransform(t);
   rb.setInterpolationWorldTransform(t);

@@ -21,8 +21,6 @@ inline constexpr int kTrigger = 1 << 6;     // a trigger's own object: found by 
 inline constexpr int kNoSolid = 1 << 7;     // a body without solid colliders: nothing to hit
 inline constexpr int kBody = 1 << 8;        // user pointer is a BodyRec (else a ColliderRec)
 
-inline constexpr float kSleepLinear = 1.6f;   // m/s: piles of boxes never settle with the defaults
-inline constexpr float kSleepAngular = 2.5f;  // rad/s
 inline constexpr float kSleepSeconds = 0.5f;  // at rest this long before a body sleeps
 inline constexpr float kTouch = 1e-4f;        // contact distance that still counts as touching
 

@@ -12,6 +12,9 @@ void Rigidbody::Describe(ClassBuilder<Rigidbody>& c) {
       .Field("useGravity", &Rigidbody::useGravity_)
       .Field("drag", &Rigidbody::drag_)
       .Field("angularDrag", &Rigidbody::angularDrag_)
+      .Field("friction", &Rigidbody::friction_)
+      .Field("sleepSpeed", &Rigidbody::sleepSpeed_)
+      .Field("sleepSpin", &Rigidbody::sleepSpin_)
       .Field("constraints", &Rigidbody::constraints_);
 }
 
@@ -51,6 +54,17 @@ void Rigidbody::SetDrag(float perSecond) {
 
 void Rigidbody::SetAngularDrag(float perSecond) {
   angularDrag_ = perSecond < 0 ? 0 : perSecond;
+  if (rec_) module_->BodySettingsChanged(*this);
+}
+
+void Rigidbody::SetFriction(float coefficient) {
+  friction_ = coefficient < 0 ? 0 : coefficient;
+  if (rec_) module_->BodySettingsChanged(*this);
+}
+
+void Rigidbody::SetSleepThresholds(float metresPerSecond, float radiansPerSecond) {
+  sleepSpeed_ = metresPerSecond < 0 ? 0 : metresPerSecond;
+  sleepSpin_ = radiansPerSecond < 0 ? 0 : radiansPerSecond;
   if (rec_) module_->BodySettingsChanged(*this);
 }
 

@@ -96,6 +96,21 @@ class Builder {
     for (int s = 0; s < segments; ++s) Tri(centre, first + s, first + s + 1);
   }
 
+  // A flat band between two radii in XZ, facing +Y.
+  void Annulus(float inner, float outer, int segments) {
+    const Vec3 n(0, 1, 0);
+    const uint32_t first = static_cast<uint32_t>(m_.vertices.size());
+    for (int s = 0; s <= segments; ++s) {
+      float a = 2 * kPi * s / segments, c = std::cos(a), si = std::sin(a);
+      Vert(Vec3(c * inner, 0, si * inner), n, {0.5f + 0.5f * c * inner / outer, 0.5f + 0.5f * si * inner / outer});
+      Vert(Vec3(c * outer, 0, si * outer), n, {0.5f + 0.5f * c, 0.5f + 0.5f * si});
+    }
+    for (int s = 0; s < segments; ++s) {
+      uint32_t a = first + 2 * s;
+      Quad(a, a + 1, a + 3, a + 2);
+    }
+  }
+
   void Sphere(Vec3 centre, float r, int segments, int rings) {
     std::vector<ProfilePoint> prof;
     for (int i = 0; i <= rings; ++i) {
@@ -154,6 +169,8 @@ MeshData Make(MeshKind kind) {
       break;
     }
     case MeshKind::Plane: b.Face(Vec3(0), {0, 1, 0}, {0.5f, 0, 0}, {0, 0, 0.5f}); break;
+    case MeshKind::Disc: b.Disc(0, 0.5f, true, 40); break;
+    case MeshKind::Ring: b.Annulus(0.44f, 0.5f, 64); break;
     case MeshKind::Quad: b.Face(Vec3(0), {0, 0, -1}, {0.5f, 0, 0}, {0, 0.5f, 0}); break;
     case MeshKind::Cone: {
       // Slant normal of a cone of radius 0.5 and height 1: (1, 0.5) normalised.
@@ -202,7 +219,7 @@ MeshData Make(MeshKind kind) {
 
 MeshKind MeshKindOf(std::string_view name) {
   static constexpr std::array<std::string_view, static_cast<int>(MeshKind::Count)> kNames = {
-      "box", "sphere", "cylinder", "capsule", "plane", "quad", "cone", "house", "tree"};
+      "box", "sphere", "cylinder", "capsule", "plane", "quad", "cone", "house", "tree", "disc", "ring"};
   for (size_t i = 0; i < kNames.size(); ++i)
     if (kNames[i] == name) return static_cast<MeshKind>(i);
   return MeshKind::Count;

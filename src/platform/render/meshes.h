@@ -30,7 +30,7 @@ struct MeshData {
   Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
 };
 
-enum class MeshKind : int { Box, Sphere, Cylinder, Capsule, Plane, Quad, Cone, House, Tree, Count };
+enum class MeshKind : int { Box, Sphere, Cylinder, Capsule, Plane, Quad, Cone, House, Tree, Disc, Ring, Count };
 
 /// The kind for a mesh name ("box", "sphere", ...); Count for an unknown name.
 MeshKind MeshKindOf(std::string_view name);

@@ -15,6 +15,7 @@ void ParticleSystem::Describe(ClassBuilder<ParticleSystem>& c) {
       .Field("lifetime", &ParticleSystem::lifetime)
       .Field("speed", &ParticleSystem::speed)
       .Field("upwardSpeed", &ParticleSystem::upwardSpeed)
+      .Field("verticalSpread", &ParticleSystem::verticalSpread)
       .Field("size", &ParticleSystem::size)
       .Field("endSize", &ParticleSystem::endSize)
       .Field("startColor", &ParticleSystem::startColor)
@@ -22,6 +23,7 @@ void ParticleSystem::Describe(ClassBuilder<ParticleSystem>& c) {
       .Field("gravity", &ParticleSystem::gravity)
       .Field("drag", &ParticleSystem::drag)
       .Field("duration", &ParticleSystem::duration)
+      .Field("startDelay", &ParticleSystem::startDelay)
       .Field("playOnAwake", &ParticleSystem::playOnAwake)
       .Field("maxParticles", &ParticleSystem::maxParticles);
   c.Method("Play", &ParticleSystem::Play).Method("Stop", &ParticleSystem::Stop);
@@ -56,7 +58,8 @@ void ParticleSystem::Play() {
   playing_ = true;
   playedFor_ = 0;
   emitDebt_ = 0;
-  Emit(burstCount);
+  delayLeft_ = startDelay;
+  if (delayLeft_ <= 0) Emit(burstCount);
 }
 
 void ParticleSystem::Stop() { playing_ = false; }
@@ -79,6 +82,13 @@ void ParticleSystem::Emit(int count) {
     } while ((len2 > 1 || len2 < 1e-4f) && ++tries < 16);
     if (len2 < 1e-4f) d = Dir::up, len2 = 1;
     d /= std::sqrt(len2);
+    if (verticalSpread < 1) {
+      // Flattened after normalising, then set back to full length, so a flat burst keeps its
+      // speed instead of bunching up slowly around the middle.
+      Vec3 flat(d.x, d.y * std::max(0.0f, verticalSpread), d.z);
+      const float fl = glm::length(flat);
+      if (fl > 1e-4f) d = flat / fl;
+    }
     Particle p;
     p.position = origin;
     p.velocity = d * (speed * (0.4f + 0.6f * Next01())) + Vec3(0, upwardSpeed, 0);
@@ -100,6 +110,11 @@ void ParticleSystem::Simulate(float dt) {
                                   [](const Particle& p) { return p.age >= p.life; }),
                    particles_.end());
   if (!playing_) return;
+  if (delayLeft_ > 0) {
+    delayLeft_ -= dt;
+    if (delayLeft_ > 0) return;
+    Emit(burstCount);
+  }
   playedFor_ += dt;
   if (duration > 0 && playedFor_ >= duration) {
     playing_ = false;

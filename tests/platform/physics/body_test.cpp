@@ -1,6 +1,8 @@
 // Rigid bodies: forces and their modes, the explosion force, the kinematic switch, constraints,
 // sleeping, teleports, compound bodies and removal.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "physics_fixture.h"
 #include "platform/content.h"
@@ -169,6 +171,46 @@ TEST_F(Bodies, SettledBlockSleepsAndWakesWhenMovedByCode) {
   EXPECT_LT(rb->Owner().Position().y, y);
 }
 
+TEST_F(Bodies, FrictionDecidesHowFarASlidingBlockGoes) {
+  // Each block slides along the ground from 6 m/s; grip is the product of both sides' friction,
+  // and the ground's is 0.5.
+  struct Case {
+    float friction;
+    float expectedDistance;  // v^2 / (2 g mu)
+  } cases[] = {{0.4f, 36.0f / (2 * 9.81f * 0.2f)}, {1.2f, 36.0f / (2 * 9.81f * 0.6f)}};
+  Ground();
+  std::vector<Rigidbody*> blocks;
+  for (int i = 0; i < 2; ++i) {
+    Rigidbody* rb = Block("B" + std::to_string(i), Vec3(-40, 0.5f, i * 5.0f));
+    rb->SetFriction(cases[i].friction);
+    rb->SetAngularDrag(0);
+    blocks.push_back(rb);
+  }
+  Step();
+  for (Rigidbody* rb : blocks) rb->SetVelocity(Vec3(6, 0, 0));
+  Step(250);
+  for (int i = 0; i < 2; ++i) {
+    const float went = blocks[i]->Owner().Position().x + 40;
+    EXPECT_NEAR(went, cases[i].expectedDistance, cases[i].expectedDistance * 0.15f) << "friction " << cases[i].friction;
+    EXPECT_LT(glm::length(blocks[i]->Velocity()), 0.05f);
+  }
+}
+
+TEST_F(Bodies, ABodySleepsBelowItsOwnThresholds) {
+  // Both drift at 1.8 m/s without gravity: under one's thresholds, over the other's.
+  Rigidbody* strict = Block("Strict", Vec3(0, 5, 0));
+  Rigidbody* loose = Block("Loose", Vec3(0, 5, 5));
+  loose->SetSleepThresholds(2.0f, 3.0f);
+  EXPECT_FLOAT_EQ(strict->SleepSpeed(), 1.6f);
+  for (Rigidbody* rb : {strict, loose}) {
+    rb->SetUseGravity(false);
+    rb->SetVelocity(Vec3(1.8f, 0, 0));
+  }
+  Step(60);
+  EXPECT_FALSE(strict->IsSleeping());
+  EXPECT_TRUE(loose->IsSleeping());
+}
+
 TEST_F(Bodies, FallingBodyTeleportedByCodeFallsOnFromTheNewPlace) {
   Rigidbody* rb = Block("B", Vec3(0, 50, 0));
   Step(10);
@@ -296,7 +338,7 @@ TEST_F(Bodies, NestedBodiesEachFollowTheirOwnMotion) {
 TEST_F(Bodies, SceneDataSetsBodyAndColliderFields) {
   engine().Content().AddTemplate("Crate", R"({"name": "Crate", "components": [
       {"type": "Rigidbody", "mass": 3, "isKinematic": true, "useGravity": false, "drag": 0.5,
-       "angularDrag": 1, "constraints": 6},
+       "angularDrag": 1, "friction": 0.9, "sleepSpeed": 2, "sleepSpin": 3.5, "constraints": 6},
       {"type": "BoxCollider", "size": [2, 1, 4], "center": [0, 1, 0], "isTrigger": true},
       {"type": "SphereCollider", "radius": 2},
       {"type": "CapsuleCollider", "radius": 0.25, "height": 3, "direction": 2}]})");
@@ -309,6 +351,9 @@ TEST_F(Bodies, SceneDataSetsBodyAndColliderFields) {
   EXPECT_FALSE(rb->UseGravity());
   EXPECT_FLOAT_EQ(rb->Drag(), 0.5f);
   EXPECT_FLOAT_EQ(rb->AngularDrag(), 1);
+  EXPECT_FLOAT_EQ(rb->Friction(), 0.9f);
+  EXPECT_FLOAT_EQ(rb->SleepSpeed(), 2);
+  EXPECT_FLOAT_EQ(rb->SleepSpin(), 3.5f);
   EXPECT_EQ(rb->Constraints(), Constraint::FreezePositionY | Constraint::FreezePositionZ);
   auto* box = o->GetComponent<BoxCollider>();
   EXPECT_EQ(box->Size(), Vec3(2, 1, 4));

@@ -265,6 +265,33 @@ TEST_F(Particles, GravityPullsDownAndColourFadesOverLife) {
   EXPECT_GT(ps->ColorAt(p).a, 0.2f);
 }
 
+TEST_F(Particles, ADelayedBurstWaitsItsTurn) {
+  ParticleSystem* ps = Make();
+  ps->burstCount = 12;
+  ps->startDelay = 0.25f;
+  ps->Play();
+  EXPECT_EQ(ps->ParticleCount(), 0);
+  h_.Seconds(0.2f);
+  EXPECT_EQ(ps->ParticleCount(), 0) << "burst before its delay";
+  h_.Seconds(0.1f);
+  EXPECT_EQ(ps->ParticleCount(), 12);
+  h_.Seconds(0.5f);
+  EXPECT_EQ(ps->ParticleCount(), 12) << "a delayed burst comes once";
+}
+
+TEST_F(Particles, AFlatBurstRollsAlongTheGroundAtFullSpeed) {
+  ParticleSystem* ps = Make();
+  ps->burstCount = 200;
+  ps->speed = 10;
+  ps->verticalSpread = 0;
+  ps->Play();
+  for (const auto& p : ps->Particles()) {
+    EXPECT_NEAR(p.velocity.y, 0, 1e-5f);
+    // Start speeds run from 40 % to all of `speed`; flattening must not shorten them.
+    EXPECT_GE(glm::length(p.velocity), 4 - 1e-3f);
+  }
+}
+
 TEST(ParticleReplay, SameSceneThrowsTheSameSparksAndLeavesTheGameRandomAlone) {
   auto run = [] {
     Harness h;
@@ -357,6 +384,8 @@ TEST(BuiltinMeshes, EveryMeshIsWellFormedAndSized) {
       {MeshKind::Cone, 1, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
       {MeshKind::House, 2, {-0.56f, -0.5f, -0.56f}, {0.56f, 0.88f, 0.56f}},
       {MeshKind::Tree, 2, {-0.6f, 0, -0.6f}, {0.6f, 2, 0.6f}},
+      {MeshKind::Disc, 1, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
+      {MeshKind::Ring, 1, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
   };
   for (const Case& c : cases) {
     const render::MeshData& m = render::BuiltinMesh(c.kind);
@@ -389,10 +418,11 @@ TEST(BuiltinMeshes, FrontFacesPointOutwards) {
     bool convex;
     Vec3 facing;
   };
-  const Case cases[] = {{MeshKind::Box, true, {}},          {MeshKind::Sphere, true, {}},
-                        {MeshKind::Cylinder, true, {}},     {MeshKind::Capsule, true, {}},
-                        {MeshKind::Cone, true, {}},         {MeshKind::Plane, false, {0, 1, 0}},
-                        {MeshKind::Quad, false, {0, 0, -1}}};
+  const Case cases[] = {{MeshKind::Box, true, {}},           {MeshKind::Sphere, true, {}},
+                        {MeshKind::Cylinder, true, {}},      {MeshKind::Capsule, true, {}},
+                        {MeshKind::Cone, true, {}},          {MeshKind::Plane, false, {0, 1, 0}},
+                        {MeshKind::Quad, false, {0, 0, -1}}, {MeshKind::Disc, false, {0, 1, 0}},
+                        {MeshKind::Ring, false, {0, 1, 0}}};
   for (const Case& c : cases) {
     const render::MeshData& m = render::BuiltinMesh(c.kind);
     int wrong = 0, checked = 0;

@@ -26,6 +26,8 @@ except ImportError:  # the camera module may not be there yet
     camera_feature = None
 
 CAMERA = "Main Camera"
+# Where the camera sits in the scene: inside the camera module's rig when there is one.
+CAMERA_PATH = getattr(camera_feature, "CAMERA_PATH", CAMERA)
 CAMERA_POS = (0, 32, -34)
 CAMERA_ROT = (44, 0, 0)
 
@@ -214,8 +216,8 @@ def main_camera():
     cam_comps = camera_components()
     controls_on = not cam_comps
     shoot = comp("ShootController", Rocket="Rocket",
-                 ShootFrom=CAMERA + "/ShootFrom", ShootFromLeft=CAMERA + "/ShootFromLeft",
-                 ShootFromMiddle=CAMERA + "/ShootFromMiddle",
+                 ShootFrom=CAMERA_PATH + "/ShootFrom", ShootFromLeft=CAMERA_PATH + "/ShootFromLeft",
+                 ShootFromMiddle=CAMERA_PATH + "/ShootFromMiddle",
                  TargetCurrentPos="AimArea/Aimer/TargetCurrentPos", SplitPos1="AimArea/Aimer/SplitPos1",
                  SplitPos2="AimArea/Aimer/SplitPos2", CrossHair="ProbeBall/CrossHair", RayBall="ProbeBall")
     move = comp("MoveCam", Aimer="AimArea/Aimer", SensitivityAdjust=round(SENSITIVITY, 3),
@@ -323,4 +325,7 @@ def extend(parts):
     write_json("templates/Rocket.json", rocket())
     write_json("templates/RocketBurst.json", rocket_burst())
     _replace_scene_camera()
-    parts["world"] += [main_camera(), aim_area(), probe_ball(), aim_marker(), rocket_catcher()]
+    cam = main_camera()
+    if camera_feature is not None and hasattr(camera_feature, "rigged"):
+        cam = camera_feature.rigged(cam)
+    parts["world"] += [cam, aim_area(), probe_ball(), aim_marker(), rocket_catcher()]

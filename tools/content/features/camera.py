@@ -18,6 +18,14 @@ from ui_kit import comp, obj, write_json
 CAMERA = "Main Camera"
 TARGET = "CameraTarget"
 
+# The camera hangs in a rig scaled down by RIG_SCALE, and is itself scaled up by the inverse, so
+# it sees the world at its true size. A shake throws the camera a fixed 10.2 of its local units
+# from where it stood, fresh every frame; the rig's scale makes that about half a world unit: a
+# jolt the player feels, with the blast it answers still in the middle of the picture.
+RIG = "CameraRig"
+RIG_SCALE = 0.05
+CAMERA_PATH = RIG + "/" + CAMERA
+
 # The play view; the aiming module places its camera here too.
 PLAY_POS = (0, 32, -34)
 PLAY_ROT = (44, 0, 0)
@@ -25,6 +33,19 @@ PLAY_ROT = (44, 0, 0)
 TITLE_POS = (-22, 46, -64)
 TITLE_ROT = (30, 20, 0)
 OPENING_SECONDS = 1.0
+
+
+def to_rig(pos):
+    """A world position as the camera's local position inside the rig."""
+    return [round(c / RIG_SCALE, 4) for c in pos]
+
+
+def rigged(cam):
+    """The rig holding `cam`, a camera object placed in world units."""
+    cam = dict(cam)
+    cam["position"] = to_rig(cam.get("position", (0, 0, 0)))
+    cam["scale"] = round(1 / RIG_SCALE, 6)
+    return obj(RIG, scale=RIG_SCALE, children=[cam])
 
 
 def play_view():
@@ -43,22 +64,25 @@ def look_target():
     return (round(x + reach * math.sin(w), 3), 0, round(z + reach * math.cos(w), 3))
 
 
-def opening_controller():
-    pos, rot = play_view()
+def opening_controller(title=(TITLE_POS, TITLE_ROT), play=None):
+    """The opening move from the `title` view to the `play` view, each a (world position,
+    rotation) pair; the play view defaults to the aiming module's."""
+    pos, rot = play or play_view()
+    title_pos, title_rot = title
     hold = {"length": 1, "loop": True, "curves": [
-        {"path": "", "property": "localPosition", "keys": [[0, list(TITLE_POS)]]},
-        {"path": "", "property": "localEulerAngles", "keys": [[0, list(TITLE_ROT)]]},
+        {"path": "", "property": "localPosition", "keys": [[0, to_rig(title_pos)]]},
+        {"path": "", "property": "localEulerAngles", "keys": [[0, list(title_rot)]]},
     ]}
     swoop = {"length": OPENING_SECONDS, "loop": False, "curves": [
         {"path": "", "property": "localPosition", "interp": "smooth",
-         "keys": [[0, list(TITLE_POS)], [OPENING_SECONDS, list(pos)]]},
+         "keys": [[0, to_rig(title_pos)], [OPENING_SECONDS, to_rig(pos)]]},
         {"path": "", "property": "localEulerAngles", "interp": "smooth",
-         "keys": [[0, list(TITLE_ROT)], [OPENING_SECONDS, list(rot)]]},
+         "keys": [[0, list(title_rot)], [OPENING_SECONDS, list(rot)]]},
     ], "events": [{"time": "end", "method": "UnlockTheControls", "component": "CamANim"}]}
     return {
         "comment": "The level camera: held in the title view, then (played by CamANim at tap-to-play) "
                    "carried down to the play view in %.1f s, handing over to the player at the end. "
-                   "The camera is a scene root, so local placement is world placement." % OPENING_SECONDS,
+                   "Positions are in the camera rig's units (world units / %g)." % (OPENING_SECONDS, RIG_SCALE),
         "parameters": {},
         "layers": [{"name": "Base", "default": "Title",
                     "states": {"Title": {"clip": "Title"}, "Opening": {"clip": "Opening"}}}],
@@ -70,10 +94,10 @@ def camera_components():
     """The components of the main camera object that belong to the camera effects."""
     return [
         comp("Animator", controller="CameraOpening"),
-        comp("CamANim", TheCamera=CAMERA),
+        comp("CamANim", TheCamera=CAMERA_PATH),
         # Off until the opening move ends; UnlockTheControls switches them on.
         {"type": "CamLookAT", "enabled": False, "target": TARGET},
-        {"type": "CamShake", "enabled": False, "TheCam": CAMERA},
+        {"type": "CamShake", "enabled": False, "TheCam": CAMERA_PATH},
     ]
 
 

@@ -72,17 +72,44 @@ def building_materials():
 GAP = 0.06  # between neighbouring pieces, so nothing starts inside anything and gets flung
 
 
-def piece(name, pos, size, rot=None, tag="BitBlocks", mass=1.0, shrink=False, material="BlockPaint"):
-    comps = [mesh("box", material), comp("BoxCollider"), comp("Rigidbody", mass=mass)]
+# Debris with weight: heavy enough that a push throws it metres rather than across the plaza,
+# rough enough to stop where it lands instead of skating on the paving, and with its spin
+# damped so a heap stops rocking and sleeps (which is what makes a broken street cheap) within
+# a few seconds. Falls are left undamped: a collapse slowed in the air is still moving, and
+# awake, when it should be lying still. Measured on a street of 16 broken buildings, these
+# leave about a tenth fewer blocks awake four seconds on than light, slippery ones did.
+DEBRIS_FRICTION, DEBRIS_DRAG, DEBRIS_SPIN_DRAG = 1.2, 0.0, 4.0
+# A block rocking in a heap slower than this is as good as still and may go to sleep. Kept
+# under 2 m/s: a block thrown straight up is slower than that for 2 x 2 / 9.81 = 0.41 s at the
+# top of its flight, less than the half second it must stay slow to fall asleep in mid-air.
+DEBRIS_SLEEP_SPEED, DEBRIS_SLEEP_SPIN = 2.0, 3.5
+
+
+def piece(name, pos, size, rot=None, tag="BitBlocks", mass=3.0, shrink=False, material="BlockPaint", settle=True):
+    body = comp("Rigidbody", mass=mass)
+    if settle:
+        body.update(drag=DEBRIS_DRAG, angularDrag=DEBRIS_SPIN_DRAG, friction=DEBRIS_FRICTION,
+                    sleepSpeed=DEBRIS_SLEEP_SPEED, sleepSpin=DEBRIS_SLEEP_SPIN)
+    comps = [mesh("box", material), comp("BoxCollider"), body]
     if shrink:
         comps.append(comp("ShrinkAway"))
     return obj(name, tag=tag, pos=pos, rot=rot, scale=size, comps=comps)
 
 
-# The push that throws a fresh cluster's blocks apart. It sits inside the broken floor and
-# above the blocks, so they fly outwards rather than straight up. Every cluster of a broken
-# building pushes every block near it, so reach and strength are kept small: the four walls of a
-# floor and the floors around it add up.
+def landmark_piece(name, pos, size, **kw):
+    """A piece of a broken landmark: light and slippery, so the push that brings the tower down
+    can topple it; rough, heavy pieces would stand as a tower of their own."""
+    kw.setdefault("mass", 1.0)
+    kw.setdefault("settle", False)
+    return piece(name, pos, size, **kw)
+
+
+# The push that loosens a fresh cluster's blocks: left alone they would stand in the shape of
+# the wall they replaced and hold up what was above. It sits inside the broken floor, above
+# the blocks, so each wall tips outwards; the blocks are heavy and rough enough that it falls
+# over beside the building instead of flying across the street, and what stood on the floor
+# drops into the gap. Reach and strength are kept small: the four walls of a floor and the
+# floors around it add up.
 HELPER_RADIUS, HELPER_POWER = 4.5, 200.0
 
 
@@ -110,7 +137,7 @@ def wall_cluster():
             # Every other brick shrinks away later, thinning the heap without emptying it.
             pieces.append(piece("Brick%d" % (r * cols + c), (round(x, 3), round((r + 0.5) * h, 3), 0),
                                 (round(w - GAP, 3), round(h - GAP, 3), WALL_DEPTH - GAP),
-                                shrink=(r + c) % 2 == 1))
+                                mass=1.5, shrink=(r + c) % 2 == 1))
     return cluster("BitBlockWall", pieces, push_at=(0, FLOOR_HEIGHT + 0.5, 1.5))
 
 
@@ -121,8 +148,9 @@ def cube_cluster():
     for i in range(8):
         x, y, z = (i & 1) * 2 - 1, (i >> 1) & 1, (i >> 2) * 2 - 1
         pieces.append(piece("Cube%d" % i, (x * s / 2, s / 2 + y * s, z * s / 2), (s - GAP, s - GAP, s - GAP),
-                            shrink=i % 3 == 0))
-    return cluster("BitBlockCube", pieces, push_at=(0, 3.5, 0))
+                            mass=4.0, shrink=i % 3 == 0))
+    # From just off one upper corner, so the block slumps to one side rather than bursting evenly.
+    return cluster("BitBlockCube", pieces, push_at=(1.2, 3.4, -0.9))
 
 
 def rubble():
@@ -130,7 +158,7 @@ def rubble():
     chunks = [((-1.2, 0.28, -1.1), (1.0, 0.5, 0.8), 20), ((1.2, 0.28, 1.1), (1.0, 0.5, 1.1), -35),
               ((1.2, 0.25, -1.2), (0.7, 0.45, 0.7), 10), ((-1.2, 0.23, 1.2), (0.8, 0.4, 0.6), 60),
               ((0, 0.92, 0), (1.0, 0.6, 1.0), 45)]
-    pieces = [piece("Chunk%d" % i, p, s, rot=(0, yaw, 0), tag="Rubble", mass=1.5)
+    pieces = [piece("Chunk%d" % i, p, s, rot=(0, yaw, 0), tag="Rubble", mass=4.0)
               for i, (p, s, yaw) in enumerate(chunks)]
     return cluster("SectionRubble", pieces)
 
@@ -138,6 +166,7 @@ def rubble():
 # ------------------------------------------------------------------ sections
 
 SECTION_MASS = 40.0
+SECTION_FRICTION = 0.0
 UPRIGHT = 1 | 4 | 8 | 16 | 32  # freeze movement along x and z, and every turn
 
 
@@ -149,7 +178,10 @@ def section_root(name, size, body_material, passed_color, cluster_name, points, 
         comp("BoxCollider", size=list(size), center=[0, h / 2, 0]),
         # Heavy and upright, moving only up and down: a floor whose support breaks drops onto
         # what is left below instead of hanging in the air, and nothing else shoves it aside.
-        comp("Rigidbody", mass=SECTION_MASS, constraints=UPRIGHT),
+        # Frictionless: under the weight of the floors above, the grip of rough bricks would let
+        # the loose top row of a broken floor hold them all up (even a little friction does).
+        # Sliding costs a section nothing, as it cannot move sideways anyway.
+        comp("Rigidbody", mass=SECTION_MASS, constraints=UPRIGHT, friction=SECTION_FRICTION),
         # Walkers go round it while it stands and through the gap once it is blown away.
         comp("NavMeshObstacle"),
         comp("PassBitBlockColor", BitBlockPassCol=passed_color, ExplodingBitBlocks=cluster_name,
@@ -215,13 +247,13 @@ def landmark():
     for n, (x, y, z), (w, h, d) in shapes:
         if h >= 4:  # pillars and the spire break in two
             for half in (0, 1):
-                pieces.append(piece("%s_%d" % (n, half), (x, y - h / 4 + half * h / 2, z), (w - GAP, h / 2 - GAP, d - GAP)))
+                pieces.append(landmark_piece("%s_%d" % (n, half), (x, y - h / 4 + half * h / 2, z), (w - GAP, h / 2 - GAP, d - GAP)))
         elif w >= 2:  # decks break in quarters
             for q, (qx, qz) in enumerate([(-1, -1), (1, -1), (1, 1), (-1, 1)]):
-                pieces.append(piece("%s_%d" % (n, q), (x + qx * w / 4, y, z + qz * d / 4),
+                pieces.append(landmark_piece("%s_%d" % (n, q), (x + qx * w / 4, y, z + qz * d / 4),
                                     (w / 2 - GAP, h - GAP, d / 2 - GAP)))
         else:
-            pieces.append(piece(n + "_0", (x, y, z), (w - GAP, h - GAP, d - GAP)))
+            pieces.append(landmark_piece(n + "_0", (x, y, z), (w - GAP, h - GAP, d - GAP)))
     # Shown all at once, the pieces would stand as a tower of their own: a push from the middle
     # of the tower, when the broken version appears, brings it down.
     push = obj("Push", pos=(0, height * 0.45, 0), comps=[comp("ExplosionHelper", radius=height * 0.65, power=250)])
@@ -306,7 +338,11 @@ def corner_decorations():
 
 
 def color_manager():
-    return comp("ColorManager", TheSKy="SkyCylinder", NormalCam="Main Camera", SkyMaterials=sky_list())
+    try:
+        from features.camera import CAMERA_PATH as camera_path
+    except ImportError:
+        camera_path = "Main Camera"
+    return comp("ColorManager", TheSKy="SkyCylinder", NormalCam=camera_path, SkyMaterials=sky_list())
 
 
 def extend(parts):

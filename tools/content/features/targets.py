@@ -1,5 +1,5 @@
-"""Criminals, their ragdolls, the coin label and mask, blasts, TNT crates, fences and the
-removal volume under the map.
+"""Criminals, their ragdolls, the coin label and mask, TNT crates, fences and the
+removal volume under the map. The blasts are in blasts.py.
 
 The figures are written out in full from content/templates/Figure.json rather than built on it
 by reference, because every variant paints the rig's parts and a template can only add
@@ -303,24 +303,6 @@ def coin_label():
                          obj("Coin", pos=[0.3, 0, 0], comps=[comp("SpriteRenderer", sprite="IconCoin", size=[0.8, 0.8])])])
 
 
-def blast(name, scatter):
-    k = 0.35 if scatter else 1.0
-    fx = obj("Fx", comps=[comp("BlastVisual", flash="Fx/Flash", flashSize=6.5 * k, flashSeconds=0.22,
-                               lifeSeconds=2.6)], children=[
-        obj("Flash", scale=1, comps=[mesh("sphere", "BlastFlash", shadows=False)]),
-        obj("Fire", comps=[comp("ParticleSystem", burstCount=int(46 * k) + 4, lifetime=0.75, speed=10 * k,
-                                upwardSpeed=3 * k, size=1.3 * k, endSize=2.6 * k, startColor=[1, 0.86, 0.35, 1],
-                                endColor=[0.85, 0.25, 0.08, 0], drag=3.0)]),
-        obj("Smoke", comps=[comp("ParticleSystem", burstCount=int(26 * k) + 3, lifetime=1.8, speed=4 * k,
-                                 upwardSpeed=2.5, size=2.0 * k, endSize=5.0 * k, startColor=[0.45, 0.43, 0.42, 0.85],
-                                 endColor=[0.75, 0.74, 0.73, 0], drag=1.6)]),
-        obj("Sparks", comps=[comp("ParticleSystem", burstCount=int(30 * k) + 3, lifetime=0.9, speed=17 * k,
-                                  upwardSpeed=6 * k, size=0.3, endSize=0.12, startColor=[1, 0.95, 0.6, 1],
-                                  endColor=[1, 0.5, 0.1, 0], gravity=22, drag=0.6)]),
-    ])
-    return obj(name, comps=[comp("ExplosionZone", isScatterBomb=scatter)], children=[fx])
-
-
 def tnt_crate():
     return obj("TNTCrate", tag="TNT", comps=[
         comp("Rigidbody", mass=25),
@@ -364,8 +346,6 @@ def write_all():
         write_json("templates/%s.json" % rname, ragdoll(rname, v, LOOK_SCALE))
     write_json("templates/FaceMask.json", face_mask())
     write_json("templates/CoinLabel.json", coin_label())
-    write_json("templates/ExplosionBlast.json", blast("ExplosionBlast", False))
-    write_json("templates/ExplosionBlastSmall.json", blast("ExplosionBlastSmall", True))
     write_json("templates/TNTCrate.json", tnt_crate())
     write_json("templates/Fence.json", fence())
     write_json("templates/KillVolume.json", kill_volume())

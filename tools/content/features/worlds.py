@@ -235,25 +235,25 @@ def landmark(w):
         if sy >= 4 and sx >= 3 and sz >= 3:
             for half in (0, 1):
                 for q, (qx, qz) in enumerate([(-1, -1), (1, -1), (1, 1), (-1, 1)]):
-                    pieces.append(colours.piece("%s_%d%d" % (sn, half, q),
+                    pieces.append(colours.landmark_piece("%s_%d%d" % (sn, half, q),
                                                 (x + qx * sx / 4, y - sy / 4 + half * sy / 2, z + qz * sz / 4),
                                                 (sx / 2 - gap, sy / 2 - gap, sz / 2 - gap)))
         elif sy >= 4:
             for half in (0, 1):
-                pieces.append(colours.piece("%s_%d" % (sn, half), (x, y - sy / 4 + half * sy / 2, z),
+                pieces.append(colours.landmark_piece("%s_%d" % (sn, half), (x, y - sy / 4 + half * sy / 2, z),
                                             (sx - gap, sy / 2 - gap, sz - gap)))
         elif sx >= 3 and sz >= 3:
             for q, (qx, qz) in enumerate([(-1, -1), (1, -1), (1, 1), (-1, 1)]):
-                pieces.append(colours.piece("%s_%d" % (sn, q), (x + qx * sx / 4, y, z + qz * sz / 4),
+                pieces.append(colours.landmark_piece("%s_%d" % (sn, q), (x + qx * sx / 4, y, z + qz * sz / 4),
                                             (sx / 2 - gap, sy - gap, sz / 2 - gap)))
         elif sx >= 3 or sz >= 3:
             along_x = sx >= sz
             for half in (0, 1):
                 off = (half - 0.5) * (sx if along_x else sz) / 2
-                pieces.append(colours.piece("%s_%d" % (sn, half), (x + off if along_x else x, y, z if along_x else z + off),
+                pieces.append(colours.landmark_piece("%s_%d" % (sn, half), (x + off if along_x else x, y, z if along_x else z + off),
                                             ((sx / 2 if along_x else sx) - gap, sy - gap, (sz if along_x else sz / 2) - gap)))
         else:
-            pieces.append(colours.piece(sn + "_0", (x, y, z), (sx - gap, sy - gap, sz - gap)))
+            pieces.append(colours.landmark_piece(sn + "_0", (x, y, z), (sx - gap, sy - gap, sz - gap)))
     lo, hi = bounds(shapes)
     height = hi[1]
     size = [round(hi[0] - lo[0], 3), round(height, 3), round(hi[2] - lo[2], 3)]
