@@ -3,7 +3,7 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "rockets/BlastTargets.h"
-#include "settings/HapticGate.h"
+#include "rockets/ImpactSounds.h"
 #include "shop/UpGradeManager.h"
 
 namespace rc {
@@ -26,7 +26,7 @@ void ExplosionZone::Start() {
     power = UpGradeManager::BlastPower;
   }
   StartRoutine(EndBlast());
-  HapticPulse();
+  ImpactSounds::Blast(radius);
 
   Blast::Dispatch(Owner().Position(), radius, power, Blast::Spares{}, found_);
 }

@@ -1,0 +1,233 @@
+#include "level/RewardFeedback.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "level/CoinCounter.h"
+#include "level/GameManager.h"
+#include "level/SavedProgress.h"
+#include "locale/FeedbackTexts.h"
+#include "platform/audio.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/text.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+namespace rc {
+
+RC_COMPONENT(RewardFeedback)
+
+namespace {
+
+Ref<RewardFeedback>& Current() {
+  static Ref<RewardFeedback> current;
+  return current;
+}
+
+constexpr int kBonusStage = 4;
+
+// A pop grows past its size and settles in this share of its life, then holds, then fades in
+// the last share.
+constexpr float kPopGrowShare = 0.18f;
+constexpr float kPopFadeShare = 0.35f;
+constexpr float kPopOvershoot = 1.35f;
+
+// The coins' path bows sideways by this share of its length, so several coins do not stack
+// into one line, and they shrink to this size as they reach the small counter icon.
+constexpr float kArcShare = 0.25f;
+constexpr float kLandScale = 0.6f;
+
+float SmoothStep(float k) { return k * k * (3.0f - 2.0f * k); }
+
+// From nothing past full size and back: the pop "lands" on its size. `g` runs 0 to 1.
+float PopScale(float g) {
+  if (g >= 1) return 1;
+  if (g < 0.5f) return kPopOvershoot * SmoothStep(g / 0.5f);
+  return kPopOvershoot + (1.0f - kPopOvershoot) * SmoothStep((g - 0.5f) / 0.5f);
+}
+
+std::string Amount(float coins) {
+  // Whole coins read as "+1"; an earnings upgrade's fractions as "+1.3".
+  const float rounded = std::round(coins * 10.0f) / 10.0f;
+  return "+" + (std::fabs(rounded - std::round(rounded)) < 0.05f ? Format::FromFloat(std::round(rounded), "0")
+                                                                   : Format::FromFloat(rounded, "0.0"));
+}
+
+}  // namespace
+
+void RewardFeedback::Describe(ClassBuilder<RewardFeedback>& c) {
+  c.Field("Counter", &RewardFeedback::Counter)
+      .Field("CoinTarget", &RewardFeedback::CoinTarget)
+      .Field("RewardPop", &RewardFeedback::RewardPop)
+      .Field("FlyingCoin", &RewardFeedback::FlyingCoin)
+      .Field("Callout", &RewardFeedback::Callout)
+      .Field("PopSound", &RewardFeedback::PopSound)
+      .Field("popSeconds", &RewardFeedback::popSeconds)
+      .Field("popRise", &RewardFeedback::popRise)
+      .Field("flightDelay", &RewardFeedback::flightDelay)
+      .Field("flightSeconds", &RewardFeedback::flightSeconds)
+      .Field("coinsPerWreck", &RewardFeedback::coinsPerWreck)
+      .Field("comboSeconds", &RewardFeedback::comboSeconds)
+      .Field("calloutSeconds", &RewardFeedback::calloutSeconds);
+}
+
+void RewardFeedback::Start() {
+  canvas_ = Owner().GetComponentInParent<Canvas>();
+  speaker_ = Owner().GetComponent<AudioSource>();
+  // The stored stage belongs to the main mode; survival never pays for cars.
+  bonusStage_ = Prefs::GetInt(Keys::SubProgress) == kBonusStage && Scenes::ActiveName() != "SurvivalMode";
+  if (Text* c = Callout.Get()) c->Owner().SetActive(false);
+  Current() = SelfRef<RewardFeedback>();
+}
+
+void RewardFeedback::Kill(Vec3 at, float coins) {
+  RewardFeedback* self = Current().Get();
+  if (!self || !self->IsActiveAndEnabled()) return;
+  self->Reward(at, coins, 1, false);
+  self->combo_ = self->sinceKill_ <= self->comboSeconds ? self->combo_ + 1 : 1;
+  self->sinceKill_ = 0;
+  if (self->combo_ >= 2) {
+    if (Text* c = self->Callout.Get()) {
+      c->SetText(FeedbackTexts::KillsInOneBlast(self->combo_));
+      c->Owner().SetActive(true);
+      self->calloutAge_ = 0;
+    }
+  }
+}
+
+void RewardFeedback::Wreck(Vec3 at) {
+  RewardFeedback* self = Current().Get();
+  if (!self || !self->IsActiveAndEnabled() || !self->bonusStage_) return;
+  // What the level result will pay for this car, asked of the rule itself.
+  const int pay = GameManager::RewardFor(kBonusStage, 0, 1);
+  self->Reward(at, static_cast<float>(pay), std::max(1, self->coinsPerWreck), true);
+}
+
+void RewardFeedback::Reward(Vec3 at, float coins, int flyers, bool promised) {
+  Vec2 spot;
+  const bool seen = ToLocal(at, &spot);
+  if (seen) {
+    if (GameObject* pop = Instantiate(RewardPop, &Owner())) {
+      if (auto* t = pop->GetComponent<Text>()) t->SetText(Amount(coins));
+      Place(*pop, spot, 0, 1);
+      pops_.push_back({pop->SelfRef(), spot, 0});
+    }
+    if (speaker_ && PopSound) speaker_->PlayOneShot(PopSound);
+  }
+  CoinCounter* counter = Counter.Get();
+  GameObject* target = CoinTarget.Get();
+  const bool canFly = seen && counter && target && target->ActiveInHierarchy();
+  if (!canFly) {
+    // Nowhere to fly from or to: the counter still has to show the coins.
+    if (counter && promised) counter->Promise(coins);
+    return;
+  }
+  if (!promised) counter->Hold(coins);
+  const Vec2 to = TargetPoint();
+  const float share = coins / static_cast<float>(flyers);
+  for (int i = 0; i < flyers; ++i) {
+    GameObject* coin = Instantiate(FlyingCoin, &Owner());
+    if (!coin) {
+      Arrive({Ref<GameObject>(), spot, to, 0, 0, share, promised});
+      continue;
+    }
+    Flight f{coin->SelfRef(), spot, to, 0, flightDelay + 0.06f * static_cast<float>(i), share, promised};
+    Place(*coin, spot, 0, 0);
+    flights_.push_back(f);
+  }
+}
+
+bool RewardFeedback::ToLocal(Vec3 world, Vec2* out) const {
+  Camera* cam = Camera::Main();
+  UiRect mine;
+  if (!cam || !canvas_ || !UI::ScreenRect(Owner(), &mine)) return false;
+  const Vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+  const Vec3 p = cam->WorldToScreenPoint(world, screen);
+  if (p.z <= 0) return false;
+  const float scale = canvas_->ScaleFactor(Screen::Width(), Screen::Height());
+  if (scale <= 0) return false;
+  // Kept on the screen: a reward at the edge of the view still pops where it can be read.
+  const Vec2 onScreen = glm::clamp(Vec2(p), Vec2(0), screen);
+  *out = (onScreen - mine.min) / scale;
+  return true;
+}
+
+Vec2 RewardFeedback::TargetPoint() const {
+  UiRect mine, target;
+  GameObject* t = CoinTarget.Get();
+  if (!t || !canvas_ || !UI::ScreenRect(Owner(), &mine) || !UI::ScreenRect(*t, &target)) return Vec2(0);
+  const float scale = canvas_->ScaleFactor(Screen::Width(), Screen::Height());
+  return scale > 0 ? (target.Center() - mine.min) / scale : Vec2(0);
+}
+
+void RewardFeedback::Place(GameObject& o, Vec2 at, float scale, float alpha) const {
+  if (auto* rt = o.GetComponent<RectTransform>()) {
+    rt->anchorMin = rt->anchorMax = Vec2(0);
+    rt->anchoredPosition = at;
+  }
+  o.SetLocalScale({scale, scale, 1});
+  if (auto* t = o.GetComponent<Text>()) t->color.a = alpha;
+  if (auto* im = o.GetComponent<Image>()) im->color.a = alpha;
+}
+
+void RewardFeedback::Arrive(const Flight& f) {
+  if (CoinCounter* counter = Counter.Get()) {
+    if (f.promised) counter->Promise(f.coins);
+    else counter->Land(f.coins);
+  }
+  if (GameObject* o = f.obj.Get()) Destroy(o);
+}
+
+void RewardFeedback::Update() {
+  const float dt = Time::DeltaTime();
+  sinceKill_ += dt;
+  if (sinceKill_ > comboSeconds) combo_ = 0;
+  RunCallout(dt);
+  if (pops_.empty() && flights_.empty()) return;
+
+  for (Pop& p : pops_) {
+    p.age += dt;
+    GameObject* o = p.obj.Get();
+    if (!o) continue;
+    const float k = popSeconds > 0 ? Clamp01(p.age / popSeconds) : 1.0f;
+    const float scale = PopScale(Clamp01(k / kPopGrowShare));
+    const float alpha = Clamp01((1.0f - k) / kPopFadeShare);
+    Place(*o, p.at + Vec2(0, popRise * SmoothStep(k)), scale, alpha);
+    if (k >= 1) Destroy(o);
+  }
+  pops_.erase(std::remove_if(pops_.begin(), pops_.end(),
+                             [&](const Pop& p) { return !p.obj.Get() || p.age >= popSeconds; }),
+              pops_.end());
+
+  for (Flight& f : flights_) {
+    f.age += dt;
+    GameObject* o = f.obj.Get();
+    const float k = flightSeconds > 0 ? Clamp01((f.age - f.delay) / flightSeconds) : 1.0f;
+    if (!o || f.age < f.delay) continue;
+    const float e = k * k;  // leaves gently, arrives fast: it is pulled into the counter
+    const Vec2 along = f.to - f.from;
+    const Vec2 side(-along.y, along.x);
+    const Vec2 at = f.from + along * e + side * (kArcShare * std::sin(3.14159265f * e));
+    Place(*o, at, 1.0f + (kLandScale - 1.0f) * e, 1);
+  }
+  for (const Flight& f : flights_)
+    if (f.age >= f.delay + flightSeconds) Arrive(f);
+  flights_.erase(std::remove_if(flights_.begin(), flights_.end(),
+                                [&](const Flight& f) { return f.age >= f.delay + flightSeconds; }),
+                 flights_.end());
+}
+
+void RewardFeedback::RunCallout(float dt) {
+  if (calloutAge_ > calloutSeconds) return;
+  calloutAge_ += dt;
+  Text* c = Callout.Get();
+  if (!c) return;
+  const float k = calloutSeconds > 0 ? Clamp01(calloutAge_ / calloutSeconds) : 1.0f;
+  const float scale = PopScale(Clamp01(k / kPopGrowShare));
+  c->Owner().SetLocalScale({scale, scale, 1});
+  c->color.a = Clamp01((1.0f - k) / kPopFadeShare);
+  if (k >= 1) c->Owner().SetActive(false);
+}
+
+}  // namespace rc
