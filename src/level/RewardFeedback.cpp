@@ -51,7 +51,7 @@ std::string Amount(float coins) {
   // Whole coins read as "+1"; an earnings upgrade's fractions as "+1.3".
   const float rounded = std::round(coins * 10.0f) / 10.0f;
   return "+" + (std::fabs(rounded - std::round(rounded)) < 0.05f ? Format::FromFloat(std::round(rounded), "0")
-                                                                   : Format::FromFloat(rounded, "0.0"));
+                                                                 : Format::FromFloat(rounded, "0.0"));
 }
 
 }  // namespace
@@ -64,6 +64,7 @@ void RewardFeedback::Describe(ClassBuilder<RewardFeedback>& c) {
       .Field("Callout", &RewardFeedback::Callout)
       .Field("PopSound", &RewardFeedback::PopSound)
       .Field("popSeconds", &RewardFeedback::popSeconds)
+      .Field("popLift", &RewardFeedback::popLift)
       .Field("popRise", &RewardFeedback::popRise)
       .Field("flightDelay", &RewardFeedback::flightDelay)
       .Field("flightSeconds", &RewardFeedback::flightSeconds)
@@ -110,8 +111,9 @@ void RewardFeedback::Reward(Vec3 at, float coins, int flyers, bool promised) {
   if (seen) {
     if (GameObject* pop = Instantiate(RewardPop, &Owner())) {
       if (auto* t = pop->GetComponent<Text>()) t->SetText(Amount(coins));
-      Place(*pop, spot, 0, 1);
-      pops_.push_back({pop->SelfRef(), spot, 0});
+      const Vec2 shown = KeepOnScreen(*pop, spot + Vec2(0, popLift));
+      Place(*pop, shown, 0, 1);
+      pops_.push_back({pop->SelfRef(), at, shown, 0});
     }
     if (speaker_ && PopSound) speaker_->PlayOneShot(PopSound);
   }
@@ -129,10 +131,10 @@ void RewardFeedback::Reward(Vec3 at, float coins, int flyers, bool promised) {
   for (int i = 0; i < flyers; ++i) {
     GameObject* coin = Instantiate(FlyingCoin, &Owner());
     if (!coin) {
-      Arrive({Ref<GameObject>(), spot, to, 0, 0, share, promised});
+      Arrive({Ref<GameObject>(), at, spot, to, 0, 0, share, promised});
       continue;
     }
-    Flight f{coin->SelfRef(), spot, to, 0, flightDelay + 0.06f * static_cast<float>(i), share, promised};
+    Flight f{coin->SelfRef(), at, spot, to, 0, flightDelay + 0.06f * static_cast<float>(i), share, promised};
     Place(*coin, spot, 0, 0);
     flights_.push_back(f);
   }
@@ -147,10 +149,21 @@ bool RewardFeedback::ToLocal(Vec3 world, Vec2* out) const {
   if (p.z <= 0) return false;
   const float scale = canvas_->ScaleFactor(Screen::Width(), Screen::Height());
   if (scale <= 0) return false;
-  // Kept on the screen: a reward at the edge of the view still pops where it can be read.
-  const Vec2 onScreen = glm::clamp(Vec2(p), Vec2(0), screen);
-  *out = (onScreen - mine.min) / scale;
+  *out = (Vec2(p) - mine.min) / scale;
   return true;
+}
+
+Vec2 RewardFeedback::KeepOnScreen(const GameObject& pop, Vec2 at) const {
+  // A reward at the edge of the view still pops where all of it can be read.
+  UiRect mine;
+  auto* rt = pop.GetComponent<RectTransform>();
+  if (!rt || !canvas_ || !UI::ScreenRect(Owner(), &mine)) return at;
+  const float scale = canvas_->ScaleFactor(Screen::Width(), Screen::Height());
+  if (scale <= 0) return at;
+  const Vec2 size = mine.Size() / scale;
+  const Vec2 half = rt->sizeDelta * 0.5f;
+  if (size.x < 2 * half.x || size.y < 2 * half.y) return at;
+  return glm::clamp(at, half, size - half);
 }
 
 Vec2 RewardFeedback::TargetPoint() const {
@@ -193,6 +206,8 @@ void RewardFeedback::Update() {
     const float k = popSeconds > 0 ? Clamp01(p.age / popSeconds) : 1.0f;
     const float scale = PopScale(Clamp01(k / kPopGrowShare));
     const float alpha = Clamp01((1.0f - k) / kPopFadeShare);
+    Vec2 spot;
+    if (ToLocal(p.world, &spot)) p.at = KeepOnScreen(*o, spot + Vec2(0, popLift));
     Place(*o, p.at + Vec2(0, popRise * SmoothStep(k)), scale, alpha);
     if (k >= 1) Destroy(o);
   }
@@ -201,10 +216,15 @@ void RewardFeedback::Update() {
               pops_.end());
 
   for (Flight& f : flights_) {
+    const bool takesOff = f.age < f.delay && f.age + dt >= f.delay;
     f.age += dt;
     GameObject* o = f.obj.Get();
-    const float k = flightSeconds > 0 ? Clamp01((f.age - f.delay) / flightSeconds) : 1.0f;
     if (!o || f.age < f.delay) continue;
+    if (takesOff) {
+      Vec2 spot;
+      if (ToLocal(f.world, &spot)) f.from = spot;
+    }
+    const float k = flightSeconds > 0 ? Clamp01((f.age - f.delay) / flightSeconds) : 1.0f;
     const float e = k * k;  // leaves gently, arrives fast: it is pulled into the counter
     const Vec2 along = f.to - f.from;
     const Vec2 side(-along.y, along.x);

@@ -33,8 +33,9 @@ class RewardFeedback : public Component {
   /// Played at the spot of each reward.
   SoundRef PopSound;
 
-  /// Game seconds a pop stays, and reference pixels it rises in that time.
+  /// Game seconds a pop stays, reference pixels above its spot it starts and how far it rises.
   float popSeconds = 0.9f;
+  float popLift = 70;
   float popRise = 110;
   /// Game seconds from the pop to the coins' take-off, and of their flight.
   float flightDelay = 0.12f;
@@ -64,11 +65,13 @@ class RewardFeedback : public Component {
  private:
   struct Pop {
     Ref<GameObject> obj;
-    Vec2 at{0, 0};
+    Vec3 world{0, 0, 0};  // followed while the camera moves, so the pop stays on its spot
+    Vec2 at{0, 0};        // where it was last seen on the layer
     float age = 0;
   };
   struct Flight {
     Ref<GameObject> obj;
+    Vec3 world{0, 0, 0};  // where it takes off from, seen again at take-off: the camera moves
     Vec2 from{0, 0}, to{0, 0};
     float age = 0;
     float delay = 0;
@@ -78,6 +81,8 @@ class RewardFeedback : public Component {
 
   void Reward(Vec3 at, float coins, int flyers, bool promised);
   bool ToLocal(Vec3 world, Vec2* out) const;
+  /// Keeps a pop's whole label on the screen.
+  Vec2 KeepOnScreen(const GameObject& pop, Vec2 at) const;
   Vec2 TargetPoint() const;
   void Place(GameObject& o, Vec2 at, float scale, float alpha) const;
   void Arrive(const Flight& f);

@@ -6,8 +6,8 @@
 namespace rc::FeedbackTexts {
 
 enum class Id : int {
-  NotEnoughCoins,  // a purchase the balance does not cover
-  KillsInOneBlast, // "%d" stands for the number of criminals one blast took
+  NotEnoughCoins,   // a purchase the balance does not cover
+  KillsInOneBlast,  // "%d" stands for the number of criminals one blast took
   Count
 };
 

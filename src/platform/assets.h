@@ -46,6 +46,8 @@ struct Sprite {
   std::string text;  // for "text": the lettering
   Color color{1, 1, 1, 1};
   Color outline{0, 0, 0, 0};
+  /// A second colour for the pictures that have one (the rocket skins' trim); unset: alpha 0.
+  Color accent{0, 0, 0, 0};
   float width = 64, height = 64;  // native size in reference pixels
   std::map<std::string, float> params;
 };

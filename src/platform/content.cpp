@@ -245,6 +245,7 @@ struct ContentStore::Impl {
             (k == "kind" ? sp->kind : k == "file" ? sp->file : sp->text) = v.get<std::string>();
           } else if (k == "color") sp->color = ReadColor(v, file, p);
           else if (k == "outline") sp->outline = ReadColor(v, file, p);
+          else if (k == "accent") sp->accent = ReadColor(v, file, p);
           else if (k == "width") sp->width = Num(v, file, p);
           else if (k == "height") sp->height = Num(v, file, p);
           else if (v.is_number()) sp->params[k] = Num(v, file, p);

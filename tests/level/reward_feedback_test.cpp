@@ -36,9 +36,7 @@ class RewardFeedbackTest : public ::testing::Test {
   }
 
   // A rocket's blast, dropped where it would have burst: the same blast code a shot runs.
-  void BlastAt(Vec3 at) {
-    ASSERT_NE(Instantiate(LoadTemplate("ExplosionBlast"), at, Identity()), nullptr);
-  }
+  void BlastAt(Vec3 at) { ASSERT_NE(Instantiate(LoadTemplate("ExplosionBlast"), at, Identity()), nullptr); }
 
   RewardFeedback& Feedback() { return *h_->Get<RewardFeedback>("Canvas/RewardFeedback"); }
   CoinCounter& Counter() { return *h_->Get<CoinCounter>(kCounter); }
@@ -139,7 +137,8 @@ TEST_F(RewardFeedbackTest, TheWinPanelHasItsFanfareAndTheFailurePanelItsSting) {
     const char* panel;
     const char* sound;
   };
-  for (Case c : {Case{"win", true, "Canvas/WinPanel", "fanfare"}, Case{"give up", false, "Canvas/LosePanel", "sting"}}) {
+  for (Case c :
+       {Case{"win", true, "Canvas/WinPanel", "fanfare"}, Case{"give up", false, "Canvas/LosePanel", "sting"}}) {
     SCOPED_TRACE(c.name);
     Start({{"Progress", 1}, {"SubProgress", 1}, {"WorldNumber", 1}}, {{"BlastRadius", 20}});
     if (c.win) {

@@ -7,8 +7,8 @@
 #include "level/SavedProgress.h"
 #include "platform/audio.h"
 #include "platform/audio/audio_module.h"
-#include "platform/harness.h"
 #include "platform/haptics.h"
+#include "platform/harness.h"
 #include "platform/scene.h"
 
 namespace rc::test {
