@@ -8,6 +8,7 @@
 #include "level/SavedProgress.h"
 #include "locale/FeedbackTexts.h"
 #include "platform/audio.h"
+#include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/text.h"
@@ -37,6 +38,10 @@ constexpr float kPopOvershoot = 1.35f;
 // into one line, and they shrink to this size as they reach the small counter icon.
 constexpr float kArcShare = 0.25f;
 constexpr float kLandScale = 0.6f;
+
+// Kills of one blast arrive within a frame or two: they share one pop over their middle, which
+// reads as the blast's total instead of a heap of overlapping "+1"s.
+constexpr float kMergeSeconds = 0.1f;
 
 float SmoothStep(float k) { return k * k * (3.0f - 2.0f * k); }
 
@@ -76,6 +81,7 @@ void RewardFeedback::Describe(ClassBuilder<RewardFeedback>& c) {
 void RewardFeedback::Start() {
   canvas_ = Owner().GetComponentInParent<Canvas>();
   speaker_ = Owner().GetComponent<AudioSource>();
+  shown_ = Engine::Current().Config().drawUi;
   // The stored stage belongs to the main mode; survival never pays for cars.
   bonusStage_ = Prefs::GetInt(Keys::SubProgress) == kBonusStage && Scenes::ActiveName() != "SurvivalMode";
   if (Text* c = Callout.Get()) c->Owner().SetActive(false);
@@ -107,15 +113,25 @@ void RewardFeedback::Wreck(Vec3 at) {
 
 void RewardFeedback::Reward(Vec3 at, float coins, int flyers, bool promised) {
   Vec2 spot;
-  const bool seen = ToLocal(at, &spot);
+  // A run that draws no UI makes no pops or coins for nobody to see.
+  const bool seen = shown_ && ToLocal(at, &spot);
   if (seen) {
-    if (GameObject* pop = Instantiate(RewardPop, &Owner())) {
+    Pop* joined = nullptr;
+    if (!promised)
+      for (Pop& p : pops_)
+        if (p.kills > 0 && p.age < kMergeSeconds && p.obj.Get()) joined = &p;
+    if (joined) {
+      joined->world = (joined->world * static_cast<float>(joined->kills) + at) / static_cast<float>(joined->kills + 1);
+      ++joined->kills;
+      joined->coins += coins;
+      if (auto* t = joined->obj.Get()->GetComponent<Text>()) t->SetText(Amount(joined->coins));
+    } else if (GameObject* pop = Instantiate(RewardPop, &Owner())) {
       if (auto* t = pop->GetComponent<Text>()) t->SetText(Amount(coins));
       const Vec2 shown = KeepOnScreen(*pop, spot + Vec2(0, popLift));
       Place(*pop, shown, 0, 1);
-      pops_.push_back({pop->SelfRef(), at, shown, 0});
+      pops_.push_back({pop->SelfRef(), at, shown, 0, coins, promised ? 0 : 1});
+      if (speaker_ && PopSound) speaker_->PlayOneShot(PopSound);
     }
-    if (speaker_ && PopSound) speaker_->PlayOneShot(PopSound);
   }
   CoinCounter* counter = Counter.Get();
   GameObject* target = CoinTarget.Get();

@@ -36,7 +36,7 @@ class RewardFeedback : public Component {
   /// Game seconds a pop stays, reference pixels above its spot it starts and how far it rises.
   float popSeconds = 0.9f;
   float popLift = 70;
-  float popRise = 110;
+  float popRise = 80;
   /// Game seconds from the pop to the coins' take-off, and of their flight.
   float flightDelay = 0.12f;
   float flightSeconds = 0.5f;
@@ -68,6 +68,8 @@ class RewardFeedback : public Component {
     Vec3 world{0, 0, 0};  // followed while the camera moves, so the pop stays on its spot
     Vec2 at{0, 0};        // where it was last seen on the layer
     float age = 0;
+    float coins = 0;
+    int kills = 0;  // the kills it adds up (0: a wreck's)
   };
   struct Flight {
     Ref<GameObject> obj;
@@ -91,6 +93,7 @@ class RewardFeedback : public Component {
   Canvas* canvas_ = nullptr;
   AudioSource* speaker_ = nullptr;
   bool bonusStage_ = false;
+  bool shown_ = true;
   std::vector<Pop> pops_;
   std::vector<Flight> flights_;
   int combo_ = 0;

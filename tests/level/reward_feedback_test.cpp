@@ -24,8 +24,10 @@ constexpr const char* kCounter = "Canvas/TopPanel/CoinCount/TotalCoinsText";
 
 class RewardFeedbackTest : public ::testing::Test {
  protected:
-  void Start(std::vector<std::pair<std::string, int>> ints, std::vector<std::pair<std::string, float>> floats) {
+  void Start(std::vector<std::pair<std::string, int>> ints, std::vector<std::pair<std::string, float>> floats,
+             bool drawUi = true) {
     Harness::Options o;
+    o.drawUi = drawUi;
     o.scene = "MainMode";
     o.setInts = std::move(ints);
     o.setFloats = std::move(floats);
@@ -75,9 +77,10 @@ TEST_F(RewardFeedbackTest, AKillPopsItsCoinsAndTheCounterRollsUpAsTheyLand) {
 
     // Paid at once, shown where it happened, and held back from the counter while in the air.
     EXPECT_FLOAT_EQ(Prefs::GetFloat(Keys::Coins), 40.0f + kills);
+    // One pop for the blast, with what all its kills paid; a coin flies for each kill.
     std::vector<Text*> pops = PopsShown();
-    ASSERT_EQ(static_cast<int>(pops.size()), kills);
-    for (Text* t : pops) EXPECT_EQ(t->text, "+1");
+    ASSERT_EQ(pops.size(), 1u);
+    EXPECT_EQ(pops.front()->text, "+" + std::to_string(kills));
     EXPECT_EQ(Feedback().CoinsInFlight(), kills);
     EXPECT_EQ(CounterText(), "40");
 
@@ -111,6 +114,17 @@ TEST_F(RewardFeedbackTest, SpendingShowsAtOnceAndAnEarningsFactorShowsItsFractio
   EXPECT_EQ(PopsShown().front()->text, "+1.3");
   h_->Seconds(1.5f);
   EXPECT_EQ(CounterText(), "101");  // 101.3, shown the way the balance always was: rounded
+}
+
+TEST_F(RewardFeedbackTest, ARunThatDrawsNoUiMakesNoPopsButTheCounterStillCountsEveryWreck) {
+  Start({{"Progress", 4}, {"SubProgress", 4}, {"WorldNumber", 1}}, {{"Coins", 40}}, false);
+  ASSERT_TRUE(h_->RunUntil([] { return FindWithTag("Car") != nullptr; }, 600)) << "no car came";
+  BlastAt(FindWithTag("Car")->Position());
+  h_->Frames(2);
+  ASSERT_EQ(GameManager::BankCarsHit, 1);
+  EXPECT_TRUE(PopsShown().empty());
+  EXPECT_EQ(Feedback().CoinsInFlight(), 0);
+  EXPECT_FLOAT_EQ(Counter().Target(), 140);
 }
 
 TEST_F(RewardFeedbackTest, ABonusStageWreckShowsWhatItPaysAndTheCounterCountsIt) {

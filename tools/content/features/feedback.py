@@ -40,8 +40,8 @@ def reward_layer():
               comp("RewardFeedback", Counter=COUNTER, CoinTarget=COIN_ICON, RewardPop="RewardPop",
                    FlyingCoin="FlyingCoin", Callout=LAYER + "/Callout", PopSound="pop"),
               comp("AudioSource"), children=[
-        # Under the top panel and clear of the bonus banner, over the middle of the city.
-        label("Callout", rect((0.5, 0.5), (1000, 150), (0, 330)), "2 IN ONE BLAST!", size=92,
+        # Just under the top panel: above the blast, which is where the player is looking.
+        label("Callout", rect((0.5, 0.5), (1000, 150), (0, 480)), "2 IN ONE BLAST!", size=92,
               color="#FF8A2B", outline=8, outline_color=INK, active=False),
     ])
 
