@@ -30,6 +30,7 @@ float CoinCounter::Target() const { return Prefs::GetFloat(Keys::Coins) + promis
 void CoinCounter::Start() {
   label_ = Owner().GetComponent<Text>();
   speaker_ = Owner().GetComponent<AudioSource>();
+  Audio::Samples(Tick);  // made now, not in the frame of the first roll
   // A level opens on its balance: nothing rolls in that was earned before.
   shown_ = Target();
   lastWhole_ = std::lround(shown_);

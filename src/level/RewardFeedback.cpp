@@ -82,6 +82,7 @@ void RewardFeedback::Start() {
   canvas_ = Owner().GetComponentInParent<Canvas>();
   speaker_ = Owner().GetComponent<AudioSource>();
   shown_ = Engine::Current().Config().drawUi;
+  Audio::Samples(PopSound);  // made now, not in the frame of the first kill
   // The stored stage belongs to the main mode; survival never pays for cars.
   bonusStage_ = Prefs::GetInt(Keys::SubProgress) == kBonusStage && Scenes::ActiveName() != "SurvivalMode";
   if (Text* c = Callout.Get()) c->Owner().SetActive(false);
@@ -156,38 +157,50 @@ void RewardFeedback::Reward(Vec3 at, float coins, int flyers, bool promised) {
   }
 }
 
+bool RewardFeedback::Layer(Vec2* size, float* scale) const {
+  if (!canvas_) return false;
+  *scale = canvas_->ScaleFactor(Screen::Width(), Screen::Height());
+  if (*scale <= 0) return false;
+  // The layer fills its canvas, which fills the screen: its reference pixels are the screen's
+  // over the canvas scale, with no walk of the UI tree per pop.
+  *size = Vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())) / *scale;
+  return true;
+}
+
 bool RewardFeedback::ToLocal(Vec3 world, Vec2* out) const {
   Camera* cam = Camera::Main();
-  UiRect mine;
-  if (!cam || !canvas_ || !UI::ScreenRect(Owner(), &mine)) return false;
-  const Vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
-  const Vec3 p = cam->WorldToScreenPoint(world, screen);
+  Vec2 size;
+  float scale = 0;
+  if (!cam || !Layer(&size, &scale)) return false;
+  const Vec3 p = cam->WorldToScreenPoint(world, size * scale);
   if (p.z <= 0) return false;
-  const float scale = canvas_->ScaleFactor(Screen::Width(), Screen::Height());
-  if (scale <= 0) return false;
-  *out = (Vec2(p) - mine.min) / scale;
+  *out = Vec2(p) / scale;
   return true;
 }
 
 Vec2 RewardFeedback::KeepOnScreen(const GameObject& pop, Vec2 at) const {
   // A reward at the edge of the view still pops where all of it can be read.
-  UiRect mine;
   auto* rt = pop.GetComponent<RectTransform>();
-  if (!rt || !canvas_ || !UI::ScreenRect(Owner(), &mine)) return at;
-  const float scale = canvas_->ScaleFactor(Screen::Width(), Screen::Height());
-  if (scale <= 0) return at;
-  const Vec2 size = mine.Size() / scale;
+  Vec2 size;
+  float scale = 0;
+  if (!rt || !Layer(&size, &scale)) return at;
   const Vec2 half = rt->sizeDelta * 0.5f;
   if (size.x < 2 * half.x || size.y < 2 * half.y) return at;
   return glm::clamp(at, half, size - half);
 }
 
-Vec2 RewardFeedback::TargetPoint() const {
-  UiRect mine, target;
+Vec2 RewardFeedback::TargetPoint() {
+  // Asked once a frame at most: the counter stays put while coins fly, and finding it walks
+  // the UI tree.
+  const uint64_t frame = Time::FrameCount();
+  if (frame == targetFrame_) return target_;
+  targetFrame_ = frame;
+  UiRect target;
   GameObject* t = CoinTarget.Get();
-  if (!t || !canvas_ || !UI::ScreenRect(Owner(), &mine) || !UI::ScreenRect(*t, &target)) return Vec2(0);
-  const float scale = canvas_->ScaleFactor(Screen::Width(), Screen::Height());
-  return scale > 0 ? (target.Center() - mine.min) / scale : Vec2(0);
+  Vec2 size;
+  float scale = 0;
+  if (t && Layer(&size, &scale) && UI::ScreenRect(*t, &target)) target_ = target.Center() / scale;
+  return target_;
 }
 
 void RewardFeedback::Place(GameObject& o, Vec2 at, float scale, float alpha) const {

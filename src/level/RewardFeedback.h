@@ -2,7 +2,9 @@
 // Rewards shown where they happen: a kill pops its coins over the spot and sends them flying to
 // the coin counter, several kills in one blast are called out, and on the bonus stage every
 // wrecked car shows what it will pay. It only shows: the coins themselves are paid by the
-// components that pay them, whether or not a scene has this.
+// components that pay them, whether or not a scene has this. Its object is a layer that fills
+// the screen's canvas, so screen points map onto it without asking the UI where it is.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -82,10 +84,12 @@ class RewardFeedback : public Component {
   };
 
   void Reward(Vec3 at, float coins, int flyers, bool promised);
+  /// The layer's size in reference pixels and the canvas's screen pixels per reference pixel.
+  bool Layer(Vec2* size, float* scale) const;
   bool ToLocal(Vec3 world, Vec2* out) const;
   /// Keeps a pop's whole label on the screen.
   Vec2 KeepOnScreen(const GameObject& pop, Vec2 at) const;
-  Vec2 TargetPoint() const;
+  Vec2 TargetPoint();
   void Place(GameObject& o, Vec2 at, float scale, float alpha) const;
   void Arrive(const Flight& f);
   void RunCallout(float dt);
@@ -99,6 +103,8 @@ class RewardFeedback : public Component {
   int combo_ = 0;
   float sinceKill_ = 1e9f;
   float calloutAge_ = 1e9f;
+  uint64_t targetFrame_ = ~uint64_t{0};
+  Vec2 target_{0, 0};
 };
 
 }  // namespace rc

@@ -31,6 +31,8 @@ void ImpactSounds::Describe(ClassBuilder<ImpactSounds>& c) {
 void ImpactSounds::Start() {
   speaker_ = Owner().GetComponent<AudioSource>();
   if (!speaker_) speaker_ = Owner().AddComponent<AudioSource>();
+  // Made now: synthesising a clip in the frame of the first blast would stall that frame.
+  for (const SoundRef* s : {&Boom, &Crumble, &Glass, &Crunch}) Audio::Samples(*s);
   Current() = SelfRef<ImpactSounds>();
 }
 

@@ -32,6 +32,7 @@ void RefusalNote::Describe(ClassBuilder<RefusalNote>& c) {
 
 void RefusalNote::Start() {
   speaker_ = Owner().GetComponent<AudioSource>();
+  Audio::Samples(DenySound);  // made now, not in the frame of the tap
   if (Text* t = Note.Get()) {
     home_ = t->Owner().LocalPosition();
     t->Owner().SetActive(false);

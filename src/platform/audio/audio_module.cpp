@@ -197,6 +197,16 @@ void AudioModule::Mix(std::vector<float>& out, size_t samples) {
   samplesMixed += samples;
 }
 
+void AudioModule::OnSceneLoaded(Engine& engine) {
+  // Every clip a source of the scene may play is made now: synthesising the win panel's
+  // fanfare in the frame the panel opens would stall that very frame.
+  engine.VisitObjects([](GameObject& o) {
+    for (const auto& c : o.Components())
+      if (auto* source = ComponentAs<AudioSource>(c.get())) Audio::Samples(source->clip);
+    return true;
+  });
+}
+
 void AudioModule::OnFrameEnd(Engine& engine) {
   size_t n = 0;
   if (device_) {

@@ -17,6 +17,7 @@ class AudioModule : public EngineModule {
   ~AudioModule() override;
   void OnEngineStart(Engine& engine) override;
   void OnFrameEnd(Engine& engine) override;
+  void OnSceneLoaded(Engine& engine) override;
   void OnEngineStop(Engine& engine) override;
 
   /// Voices mixed at once; beyond it the oldest one-shot gives way to the newest sound.
