@@ -38,6 +38,9 @@ constexpr float kPopOvershoot = 1.35f;
 // into one line, and they shrink to this size as they reach the small counter icon.
 constexpr float kArcShare = 0.25f;
 constexpr float kLandScale = 0.6f;
+// The coins of one reward leave one after another, this many game seconds apart: a stream, not
+// a clump.
+constexpr float kCoinStaggerSeconds = 0.06f;
 
 // Kills of one blast arrive within a frame or two: they share one pop over their middle, which
 // reads as the blast's total instead of a heap of overlapping "+1"s.
@@ -66,6 +69,8 @@ void RewardFeedback::Describe(ClassBuilder<RewardFeedback>& c) {
       .Field("CoinTarget", &RewardFeedback::CoinTarget)
       .Field("RewardPop", &RewardFeedback::RewardPop)
       .Field("FlyingCoin", &RewardFeedback::FlyingCoin)
+      .Field("PopLayer", &RewardFeedback::PopLayer)
+      .Field("CoinLayer", &RewardFeedback::CoinLayer)
       .Field("Callout", &RewardFeedback::Callout)
       .Field("PopSound", &RewardFeedback::PopSound)
       .Field("popSeconds", &RewardFeedback::popSeconds)
@@ -126,7 +131,7 @@ void RewardFeedback::Reward(Vec3 at, float coins, int flyers, bool promised) {
       ++joined->kills;
       joined->coins += coins;
       if (auto* t = joined->obj.Get()->GetComponent<Text>()) t->SetText(Amount(joined->coins));
-    } else if (GameObject* pop = Instantiate(RewardPop, &Owner())) {
+    } else if (GameObject* pop = Instantiate(RewardPop, PopLayer ? PopLayer.Get() : &Owner())) {
       if (auto* t = pop->GetComponent<Text>()) t->SetText(Amount(coins));
       const Vec2 shown = KeepOnScreen(*pop, spot + Vec2(0, popLift));
       Place(*pop, shown, 0, 1);
@@ -146,12 +151,13 @@ void RewardFeedback::Reward(Vec3 at, float coins, int flyers, bool promised) {
   const Vec2 to = TargetPoint();
   const float share = coins / static_cast<float>(flyers);
   for (int i = 0; i < flyers; ++i) {
-    GameObject* coin = Instantiate(FlyingCoin, &Owner());
+    GameObject* coin = Instantiate(FlyingCoin, CoinLayer ? CoinLayer.Get() : &Owner());
     if (!coin) {
       Arrive({Ref<GameObject>(), at, spot, to, 0, 0, share, promised});
       continue;
     }
-    Flight f{coin->SelfRef(), at, spot, to, 0, flightDelay + 0.06f * static_cast<float>(i), share, promised};
+    Flight f{coin->SelfRef(), at,      spot, to, 0, flightDelay + kCoinStaggerSeconds * static_cast<float>(i),
+             share,           promised};
     Place(*coin, spot, 0, 0);
     flights_.push_back(f);
   }
@@ -245,14 +251,13 @@ void RewardFeedback::Update() {
               pops_.end());
 
   for (Flight& f : flights_) {
-    const bool takesOff = f.age < f.delay && f.age + dt >= f.delay;
     f.age += dt;
     GameObject* o = f.obj.Get();
     if (!o || f.age < f.delay) continue;
-    if (takesOff) {
-      Vec2 spot;
-      if (ToLocal(f.world, &spot)) f.from = spot;
-    }
+    // The path starts where the reward is now: under a shaking camera a fixed start would leave
+    // the coins behind in the air.
+    Vec2 spot;
+    if (ToLocal(f.world, &spot)) f.from = spot;
     const float k = flightSeconds > 0 ? Clamp01((f.age - f.delay) / flightSeconds) : 1.0f;
     const float e = k * k;  // leaves gently, arrives fast: it is pulled into the counter
     const Vec2 along = f.to - f.from;

@@ -30,6 +30,10 @@ class RewardFeedback : public Component {
   TemplateRef RewardPop;
   /// UI picture copied for every coin in flight.
   TemplateRef FlyingCoin;
+  /// Where the copies go, each a layer that fills this one; the pops' is drawn over the coins'
+  /// so that a coin taking off never hides the amount. Unset: this object.
+  Ref<GameObject> PopLayer;
+  Ref<GameObject> CoinLayer;
   /// Label shown when one blast takes several criminals.
   Ref<Text> Callout;
   /// Played at the spot of each reward.
@@ -75,7 +79,7 @@ class RewardFeedback : public Component {
   };
   struct Flight {
     Ref<GameObject> obj;
-    Vec3 world{0, 0, 0};  // where it takes off from, seen again at take-off: the camera moves
+    Vec3 world{0, 0, 0};  // where it takes off from, seen again every frame: the camera moves
     Vec2 from{0, 0}, to{0, 0};
     float age = 0;
     float delay = 0;

@@ -46,7 +46,7 @@ class RewardFeedbackTest : public ::testing::Test {
 
   std::vector<Text*> PopsShown() {
     std::vector<Text*> out;
-    for (const auto& c : h_->Find("Canvas/RewardFeedback")->Children())
+    for (const auto& c : h_->Find("Canvas/RewardFeedback/Pops")->Children())
       if (c->Name() == "RewardPop" && c->ActiveInHierarchy()) out.push_back(c->GetComponent<Text>());
     return out;
   }

@@ -38,8 +38,12 @@ def templates():
 def reward_layer():
     return ui("RewardFeedback", rect(stretch=((0, 0), (1, 1)), size=(0, 0)),
               comp("RewardFeedback", Counter=COUNTER, CoinTarget=COIN_ICON, RewardPop="RewardPop",
-                   FlyingCoin="FlyingCoin", Callout=LAYER + "/Callout", PopSound="pop"),
+                   FlyingCoin="FlyingCoin", PopLayer=LAYER + "/Pops", CoinLayer=LAYER + "/Coins",
+                   Callout=LAYER + "/Callout", PopSound="pop"),
               comp("AudioSource"), children=[
+        # Coins first, so the amounts are drawn over them.
+        ui("Coins", rect(stretch=((0, 0), (1, 1)), size=(0, 0))),
+        ui("Pops", rect(stretch=((0, 0), (1, 1)), size=(0, 0))),
         # Just under the top panel: above the blast, which is where the player is looking.
         label("Callout", rect((0.5, 0.5), (1000, 150), (0, 480)), "2 IN ONE BLAST!", size=92,
               color="#FF8A2B", outline=8, outline_color=INK, active=False),
