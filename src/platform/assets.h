@@ -46,6 +46,8 @@ struct Sprite {
   std::string text;  // for "text": the lettering
   Color color{1, 1, 1, 1};
   Color outline{0, 0, 0, 0};
+  /// A second colour for the pictures that have one (the rocket skins' trim); unset: alpha 0.
+  Color accent{0, 0, 0, 0};
   float width = 64, height = 64;  // native size in reference pixels
   std::map<std::string, float> params;
 };
@@ -54,10 +56,17 @@ using SpriteRef = std::shared_ptr<const Sprite>;
 /// A sound clip, synthesised by our own code from a recipe.
 struct Sound {
   std::string name;
-  std::string recipe;  // "launch", "explosion", "coin", "button", "buy", "select"
+  std::string recipe;  // one of synth::KnownRecipe's
   float volume = 1;
   float pitch = 1;
   float seconds = 0.3f;
+  /// At most this many voices of this sound at once (0: only the mixer's own limit); a new one
+  /// takes the place of the oldest.
+  int voices = 0;
+  /// 0 to 1: how far every quieter sound is turned down while this one plays.
+  float duck = 0;
+  /// Each play is pitched up or down by up to this fraction, so repeats do not sound identical.
+  float vary = 0;
 };
 using SoundRef = std::shared_ptr<const Sound>;
 

@@ -2,7 +2,8 @@
 // Sound: the master volume and the audio sources of objects.
 //
 // Clips are synthesised by our own code from the recipe of a sound in content/sounds/*.json
-// ("launch", "explosion", "coin", "button", "buy", "select"): mono float samples at 44100 Hz.
+// (see synth::RecipeNames): mono float samples at 44100 Hz. A sound may cap its own voices and
+// duck the rest of the mix while it plays, so a big blast is not a wall of noise.
 // Voices are mixed on the main thread at the end of each frame and queued to the audio device
 // when one opens (window mode). Without a device (headless, or none available) everything is
 // mixed and counted the same way and the samples go nowhere, so tests can tell what played.
@@ -22,8 +23,10 @@ inline constexpr int kSampleRate = 44100;
 
 /// Sounds started since the engine started (every Play and PlayOneShot, audible or not).
 uint64_t PlayCount();
-/// Voices sounding now.
+/// Voices sounding now (never more than the mixer's limit).
 int ActiveVoices();
+/// Voices of `sound` sounding now.
+int VoicesOf(const SoundRef& sound);
 /// Largest absolute sample of the most recent frame's mix (0 when nothing was heard).
 float LastMixPeak();
 /// Samples mixed since the engine started (at 44100 per second of real time).
@@ -56,8 +59,9 @@ class AudioSource : public Component {
   void Play();
   void Stop();
   bool IsPlaying() const;
-  /// Plays `sound` once over whatever this source is playing (nothing when null).
-  void PlayOneShot(const SoundRef& sound, float volumeScale = 1);
+  /// Plays `sound` once over whatever this source is playing (nothing when null),
+  /// `pitchScale` times the source's pitch.
+  void PlayOneShot(const SoundRef& sound, float volumeScale = 1, float pitchScale = 1);
   /// Times this source was started (Play and PlayOneShot).
   int PlayCount() const { return plays_; }
 

@@ -245,6 +245,7 @@ struct ContentStore::Impl {
             (k == "kind" ? sp->kind : k == "file" ? sp->file : sp->text) = v.get<std::string>();
           } else if (k == "color") sp->color = ReadColor(v, file, p);
           else if (k == "outline") sp->outline = ReadColor(v, file, p);
+          else if (k == "accent") sp->accent = ReadColor(v, file, p);
           else if (k == "width") sp->width = Num(v, file, p);
           else if (k == "height") sp->height = Num(v, file, p);
           else if (v.is_number()) sp->params[k] = Num(v, file, p);
@@ -267,7 +268,17 @@ struct ContentStore::Impl {
           } else if (k == "volume") snd->volume = Num(v, file, p);
           else if (k == "pitch") snd->pitch = Num(v, file, p);
           else if (k == "seconds") snd->seconds = Num(v, file, p);
-          else throw ContentError(file, p, "unknown sound property \"" + k + "\"");
+          else if (k == "voices") {
+            if (!v.is_number_integer() || v.get<int>() < 0)
+              throw ContentError(file, p, "expected a whole number of voices, 0 or more");
+            snd->voices = v.get<int>();
+          } else if (k == "duck") {
+            snd->duck = Num(v, file, p);
+            if (snd->duck < 0 || snd->duck > 1) throw ContentError(file, p, "expected a number from 0 to 1");
+          } else if (k == "vary") {
+            snd->vary = Num(v, file, p);
+            if (snd->vary < 0 || snd->vary >= 1) throw ContentError(file, p, "expected a number from 0 to below 1");
+          } else throw ContentError(file, p, "unknown sound property \"" + k + "\"");
         }
         sounds[name] = snd;
       }

@@ -5,10 +5,15 @@
 
 namespace rc::Haptics {
 
-/// One short pulse (about 40 ms).
-void Pulse();
+/// The strength of an ordinary pulse: a tap, a kill, a purchase.
+inline constexpr float kDefaultStrength = 0.4f;
+
+/// One short pulse; `strength` from 0 to 1 sets how hard and how long (about 30 to 90 ms).
+void Pulse(float strength = kDefaultStrength);
 /// Pulses asked for in this run, whether or not a device played them.
 int PulseCount();
+/// The strength of the last pulse asked for (0 before any), clamped to 0..1.
+float LastStrength();
 /// A rumble device is open (never headless).
 bool HasDevice();
 

@@ -3,7 +3,7 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "rockets/BlastTargets.h"
-#include "settings/HapticGate.h"
+#include "rockets/ImpactSounds.h"
 #include "shop/UpGradeManager.h"
 
 namespace rc {
@@ -23,7 +23,7 @@ void ExplosionZone::Start() {
   radius = RadiusFor(isScatterBomb);
   power = isScatterBomb ? kScatterPower : UpGradeManager::BlastPower;
   StartRoutine(EndBlast());
-  HapticPulse();
+  ImpactSounds::Blast(radius);
 
   Blast::Dispatch(Owner().Position(), radius, power, Blast::Spares{}, found_);
 }

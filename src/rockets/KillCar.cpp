@@ -1,9 +1,11 @@
 #include "rockets/KillCar.h"
 
 #include "level/GameManager.h"
+#include "level/RewardFeedback.h"
 #include "platform/content.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
+#include "rockets/ImpactSounds.h"
 
 namespace rc {
 
@@ -48,6 +50,8 @@ void KillCar::KillThisCar() {
   SpawnAt(Burnt, at);
   SpawnAt(CoinsDrop, at);
   ++GameManager::BankCarsHit;
+  ImpactSounds::CarWrecked();
+  RewardFeedback::Wreck(at);
   // Gone at the end of the frame, so the blast that called us still pushes the body now.
   Destroy(&car);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/physics.h"
 #include "platform/scene.h"
+#include "rockets/ImpactSounds.h"
 #include "settings/ColorMyBlocks.h"
 #include "settings/UAGlobals.h"
 
@@ -47,6 +48,7 @@ void PassBitBlockColor::ExplodeThisPart() {
       if (GameObject* w = window.Get()) Destroy(w);
 
   if (GameObject* p = RubbleSpawnPoint.Get()) SpawnColoured(Rubble, *p, BitBlockPassCol);
+  ImpactSounds::SectionBroke(HasWindows);
 
   // Whatever rested on this section may be asleep, and a sleeping body does not notice its
   // support going: the floors above would hang in the air.

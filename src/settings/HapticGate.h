@@ -6,8 +6,8 @@
 namespace rc {
 
 /// One haptic pulse, if "Haptic" reads 0 (on). Any other stored value keeps the device still.
-inline void HapticPulse() {
-  if (Prefs::GetInt(Keys::Haptic) == 0) Haptics::Pulse();
+inline void HapticPulse(float strength = Haptics::kDefaultStrength) {
+  if (Prefs::GetInt(Keys::Haptic) == 0) Haptics::Pulse(strength);
 }
 
 }  // namespace rc

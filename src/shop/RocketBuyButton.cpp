@@ -4,6 +4,7 @@
 #include "platform/audio.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "shop/RefusalNote.h"
 
 namespace rc {
 RC_COMPONENT(RocketBuyButton)
@@ -82,7 +83,10 @@ void RocketBuyButton::BuyThisRocket() {
   }
   // The look the player was shown decides, so a tap always does what the button said.
   if (GameObject* g = BuyButton.Get())
-    if (auto* img = g->GetComponent<Image>(); img && img->color == CanNotBuyCol) return;
+    if (auto* img = g->GetComponent<Image>(); img && img->color == CanNotBuyCol) {
+      RefusalNote::NotEnoughCoins();
+      return;
+    }
   Prefs::SetFloat(Keys::Coins, Prefs::GetFloat(Keys::Coins) - static_cast<float>(PriceForThisRocket));
   Prefs::SetInt(Keys::SelectedRocket, GetNumber);
   Prefs::SetInt(Keys::RocketOwned(GetNumber), 1);

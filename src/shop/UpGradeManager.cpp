@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "settings/HapticGate.h"
+#include "shop/RefusalNote.h"
 
 namespace rc {
 
@@ -161,7 +162,12 @@ void UpGradeManager::BuyBlastUpgrade() { Buy(kKinds[1]); }
 void UpGradeManager::BuyEarningsUpgrade() { Buy(kKinds[2]); }
 
 void UpGradeManager::Buy(const Kind& k) {
-  if (!(this->*k.flag) || GameManager::ShopOpen) return;
+  if (GameManager::ShopOpen) return;
+  // A button is off only while its price is out of reach.
+  if (!(this->*k.flag)) {
+    RefusalNote::NotEnoughCoins();
+    return;
+  }
   int counter = Prefs::GetInt(k.counterKey);
   if (counter >= kPaidStepsBeforeFree) {
     AdCalledFromHere = true;
@@ -172,7 +178,10 @@ void UpGradeManager::Buy(const Kind& k) {
   float price = Prefs::GetFloat(k.priceKey);
   // The flag was computed at the start of this frame; a balance spent since then (another
   // button in the same frame) must not buy on credit.
-  if (Prefs::GetFloat(Keys::Coins) < price) return;
+  if (Prefs::GetFloat(Keys::Coins) < price) {
+    RefusalNote::NotEnoughCoins();
+    return;
+  }
   Prefs::SetFloat(Keys::Coins, Prefs::GetFloat(Keys::Coins) - static_cast<float>(static_cast<int>(price)));
   Prefs::SetInt(k.counterKey, AddSaturated(counter, 1));
   Prefs::SetFloat(k.priceKey, price + k.priceRise);

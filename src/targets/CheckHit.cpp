@@ -1,5 +1,6 @@
 #include "targets/CheckHit.h"
 
+#include "level/RewardFeedback.h"
 #include "level/SavedProgress.h"
 #include "platform/anim.h"
 #include "platform/random.h"
@@ -63,7 +64,9 @@ void CheckHit::YouGotMe() {
   }
   self.SetTag("Off");
   Instantiate(PlusCoins, at + Dir::up * kLabelHeight, turn);
-  Prefs::SetFloat(Keys::Coins, Prefs::GetFloat(Keys::Coins) + CoinScore * UpGradeManager::CoinEarnings);
+  const float pay = CoinScore * UpGradeManager::CoinEarnings;
+  Prefs::SetFloat(Keys::Coins, Prefs::GetFloat(Keys::Coins) + pay);
+  RewardFeedback::Kill(at, pay);
   HapticPulse();
   self.SetActive(false);
 }

@@ -18,7 +18,8 @@ from ui_kit import (animator, button, clip, comp, image, label, mesh, obj, one_s
 # extend(parts), where parts holds the lists "world" (scene roots of the 3D city), "level"
 # (controller objects), "maps" (scene roots only the main mode shows: the worlds' maps and objects
 # of the world to come), "canvas" (children of the level screen's canvas, drawn in order),
-# "bottom_panel" (children of the bottom panel) and "game_manager" (the controller's fields).
+# "bottom_panel" (children of the bottom panel), "overlay" (children of the canvas drawn over every
+# panel) and "game_manager" (the controller's fields).
 # A feature writes its own templates, materials and sprites with write_json.
 sys.path.insert(0, os.path.dirname(__file__))
 FEATURES = [importlib.import_module("features." + os.path.basename(f)[:-3])
@@ -221,7 +222,9 @@ def level_canvas(parts):
         # Room for six digits: a long run (or the capture set-up's balance) passes 99999.
         ui("CoinCount", rect((1, 1), (340, 96), (-190, -75)), children=[
             image("CoinIcon", rect((0, 0.5), (88, 88), (44, 0)), sprite="IconCoin", raycast=False),
-            label("TotalCoinsText", rect((0, 0.5), (250, 90), (220, 0)), "0", size=54, align="MiddleLeft"),
+            # Rolls up as coins land, with a tick that climbs (features/feedback.py sends them).
+            label("TotalCoinsText", rect((0, 0.5), (250, 90), (220, 0)), "0", size=54, align="MiddleLeft",
+                  extra=[comp("CoinCounter", Tick="tick"), comp("AudioSource")]),
         ]),
         # Element 0 is the way into the world, elements 1 to 7 its stages (4 the bonus); the
         # power-up controller colours those passed and the current one.
@@ -259,6 +262,7 @@ def level_canvas(parts):
             label("Times", rect((1, 0.5), (130, 120), (-80, 0)), "x3", size=64, color="#1B1B2F",
                   outline=0),
         ]),
+        obj("Fanfare", comps=[comp("AudioSource", clip="fanfare", playOnAwake=True)]),
         button("ContinueButton", rect((0.5, 0.5), (520, 150), (0, -320)), "ContinueToNextLevel", "GameManager",
                active=False, extra=[animator("PopIn"), comp("CanvasGroup")], children=[
             label("Caption", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), "Continue", size=64,
@@ -272,6 +276,7 @@ def level_canvas(parts):
         image("Dim", rect(stretch=((0, 0), (1, 1)), size=(0, 0)), sprite="Dim"),
         image("Heading", rect((0.5, 0.5), (860, 220), (0, 480)), sprite="Localised_Unlucky_en", raycast=False),
         image("TryAgain", rect((0.5, 0.5), (700, 160), (0, 160)), sprite="Localised_TryAgain_en", raycast=False),
+        obj("Sting", comps=[comp("AudioSource", clip="sting", playOnAwake=True)]),
         button("RestartScene", rect((0.5, 0.5), (520, 150), (0, -180)), "RestartScene", "GameManager",
                children=[
             image("Play", rect((0, 0.5), (100, 100), (80, 0)), sprite="IconPlay", raycast=False),
@@ -333,7 +338,7 @@ def level_canvas(parts):
         unlock,
         win,
         lose,
-    ]
+    ] + parts["overlay"]
     return obj("Canvas", comps=[comp("Canvas")], children=canvas_children)
 
 
@@ -459,7 +464,8 @@ def world():
 
 
 def main_mode():
-    parts = {"world": [], "maps": [], "level": [], "canvas": [], "bottom_panel": [], "game_manager": {}}
+    parts = {"world": [], "maps": [], "level": [], "canvas": [], "bottom_panel": [], "overlay": [],
+             "game_manager": {}}
     for f in FEATURES:
         if hasattr(f, "extend"):
             f.extend(parts)

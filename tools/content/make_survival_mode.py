@@ -20,7 +20,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 
 import make_main_mode as main  # noqa: E402
-from features import aiming, camera, colours, targets, upgrades  # noqa: E402
+from features import aiming, camera, colours, feedback, targets, upgrades  # noqa: E402
 from ui_kit import (animator, button, clip, comp, image, label, mesh, obj, one_state_controller, rect, ui,  # noqa: E402
                     write_json)
 
@@ -394,6 +394,7 @@ def level_objects():
         # The same upgrades as in the main game: they set the rockets' speed and blast.
         upgrades.shop_controller(),
         obj("SurvivalSpawner", comps=[spawner, comp("AudioSource", clip="explosion")]),
+        feedback.impact_sounds(),
         obj("Localise", comps=[localise]),
         # Brought by the boot scene in a normal run (this copy then removes itself); here for a
         # run started straight in this scene.
@@ -409,8 +410,9 @@ def level_objects():
 
 
 def canvas():
-    parts = {"world": [], "level": [], "canvas": [wave_banner(), survival_title(), wave_win_panel()],
-             "bottom_panel": [upgrades.upgrade_panel()], "game_manager": {}}
+    parts = {"world": [], "level": [], "canvas": [wave_banner(), survival_title(), wave_win_panel(),
+                                                  feedback.reward_layer()],
+             "bottom_panel": [upgrades.upgrade_panel()], "overlay": [feedback.refusal_note()], "game_manager": {}}
     c = main.level_canvas(parts)
     # The end of a run: the replay offer and the final panel. Declining the offer plays the
     # group's "Declined" state, which swaps the one panel for the other.

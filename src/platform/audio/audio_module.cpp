@@ -30,6 +30,20 @@ AudioModule* Current() { return Engine::HasCurrent() ? Engine::Current().Module<
 // button's click still feels attached to the press.
 constexpr uint32_t kQueueTarget = Audio::kSampleRate / 10;
 
+// Ducking comes in at once, so a blast is heard over the rest from its first sample, and lets
+// go over about a third of a second, so the rest does not jump back in.
+constexpr float kDuckReleasePerSecond = 3.0f;
+
+// Above this the mix is bent rather than cut, so a pile of voices thickens instead of crackling.
+constexpr float kSoftClipKnee = 0.8f;
+
+float SoftClip(float s) {
+  const float a = std::fabs(s);
+  if (a <= kSoftClipKnee) return s;
+  const float room = 1.0f - kSoftClipKnee;
+  return std::copysign(kSoftClipKnee + room * std::tanh((a - kSoftClipKnee) / room), s);
+}
+
 }  // namespace
 
 AudioModule::~AudioModule() {
@@ -81,19 +95,45 @@ bool AudioModule::OpenDevice() {
   return true;
 }
 
-void AudioModule::Start(AudioSource& source, const SoundRef& sound, float volumeScale, bool oneShot) {
+void AudioModule::Start(AudioSource& source, const SoundRef& sound, float volumeScale, bool oneShot, float pitchScale) {
   ++plays;
   if (!oneShot) Stop(source, false);
   if (!sound) return;
   const std::vector<float>& data = Audio::Samples(sound);
   if (data.empty()) return;
+  MakeRoomFor(*sound);
   Voice v;
   v.data = &data;
   v.owner = source.shared_from_this();
   v.source = &source;
+  v.sound = sound.get();
   v.gain = sound->volume * volumeScale;
+  v.rate = std::max(0.01f, pitchScale);
+  if (sound->vary > 0) {
+    // Our own sequence, not the game's random source: what is heard must never move the game.
+    varySeed_ = varySeed_ * 1664525u + 1013904223u;
+    const float u = static_cast<float>(varySeed_ >> 8) / 8388608.0f - 1.0f;  // -1 to 1
+    v.rate *= 1.0f + sound->vary * u;
+  }
   v.oneShot = oneShot;
   voices_.push_back(v);
+}
+
+void AudioModule::MakeRoomFor(const Sound& sound) {
+  // Voices are kept in the order they started, so the first match is the oldest. A big blast
+  // starts a crumble per section in one frame: only the newest few are worth hearing.
+  if (sound.voices > 0 && VoicesOf(&sound) >= sound.voices) {
+    auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.sound == &sound; });
+    if (it != voices_.end()) voices_.erase(it);
+  }
+  if (static_cast<int>(voices_.size()) < kMaxVoices) return;
+  auto it = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.oneShot; });
+  voices_.erase(it != voices_.end() ? it : voices_.begin());
+}
+
+int AudioModule::VoicesOf(const Sound* sound) const {
+  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(),
+                                        [&](const Voice& v) { return v.sound == sound && v.data != nullptr; }));
 }
 
 void AudioModule::Stop(const AudioSource& source, bool all) {
@@ -111,14 +151,24 @@ bool AudioModule::IsPlaying(const AudioSource& source) const {
 void AudioModule::Mix(std::vector<float>& out, size_t samples) {
   out.assign(samples, 0.0f);
   const float master = g_masterVolume;
+  float duckTarget = 0;
+  for (const auto& v : voices_)
+    if (v.sound && !v.owner.expired()) duckTarget = std::max(duckTarget, v.sound->duck);
+  const float seconds = static_cast<float>(samples) / Audio::kSampleRate;
+  const float duckFrom = duckLevel_;
+  duckLevel_ = duckTarget >= duckLevel_ ? duckTarget
+                                        : std::max(duckTarget, duckLevel_ - kDuckReleasePerSecond * seconds);
   for (auto& v : voices_) {
     auto owner = v.owner.lock();
     if (!owner) {
       v.data = nullptr;
       continue;
     }
-    const float rate = std::max(0.01f, v.source->pitch);
-    const float gain = v.gain * Clamp01(v.source->volume) * master;
+    const float rate = std::max(0.01f, v.source->pitch) * v.rate;
+    // The sound that ducks, and any as loud, keep their level; the rest make room for it.
+    const bool ducked = !v.sound || v.sound->duck < std::max(duckTarget, duckFrom);
+    const float duck = ducked ? 1.0f - std::max(duckFrom, duckLevel_) : 1.0f;
+    const float gain = v.gain * Clamp01(v.source->volume) * master * duck;
     const bool loop = !v.oneShot && v.source->loop;
     const auto& d = *v.data;
     const double n = static_cast<double>(d.size());
@@ -140,11 +190,21 @@ void AudioModule::Mix(std::vector<float>& out, size_t samples) {
                 voices_.end());
   float peak = 0;
   for (float& s : out) {
-    s = std::clamp(s, -1.0f, 1.0f);
+    s = SoftClip(s);
     peak = std::max(peak, std::fabs(s));
   }
   lastPeak = peak;
   samplesMixed += samples;
+}
+
+void AudioModule::OnSceneLoaded(Engine& engine) {
+  // Every clip a source of the scene may play is made now: synthesising the win panel's
+  // fanfare in the frame the panel opens would stall that very frame.
+  engine.VisitObjects([](GameObject& o) {
+    for (const auto& c : o.Components())
+      if (auto* source = ComponentAs<AudioSource>(c.get())) Audio::Samples(source->clip);
+    return true;
+  });
 }
 
 void AudioModule::OnFrameEnd(Engine& engine) {
@@ -184,6 +244,11 @@ int ActiveVoices() {
   return m ? m->ActiveVoices() : 0;
 }
 
+int VoicesOf(const SoundRef& sound) {
+  AudioModule* m = Current();
+  return m && sound ? m->VoicesOf(sound.get()) : 0;
+}
+
 float LastMixPeak() {
   AudioModule* m = Current();
   return m ? m->lastPeak : 0.0f;
@@ -208,7 +273,7 @@ const std::vector<float>& Samples(const SoundRef& sound) {
   if (it == cache.end()) {
     if (!synth::KnownRecipe(sound->recipe) && Engine::HasCurrent())
       Engine::Current().ReportError("sound \"" + sound->name + "\": unknown recipe \"" + sound->recipe +
-                                    "\" (expected launch, explosion, coin, button, buy or select)");
+                                    "\" (expected one of: " + synth::RecipeNames() + ")");
     it = cache.emplace(key, synth::Synthesise(sound->recipe, sound->seconds, sound->pitch)).first;
   }
   return it->second;

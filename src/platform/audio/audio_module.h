@@ -17,11 +17,16 @@ class AudioModule : public EngineModule {
   ~AudioModule() override;
   void OnEngineStart(Engine& engine) override;
   void OnFrameEnd(Engine& engine) override;
+  void OnSceneLoaded(Engine& engine) override;
   void OnEngineStop(Engine& engine) override;
 
+  /// Voices mixed at once; beyond it the oldest one-shot gives way to the newest sound.
+  static constexpr int kMaxVoices = 12;
+
   /// Starts a voice for `source` (the source's own voice replaces any earlier one unless
-  /// `oneShot`). Counts the play even when nothing can be heard.
-  void Start(AudioSource& source, const SoundRef& sound, float volumeScale, bool oneShot);
+  /// `oneShot`), played `pitchScale` times faster than the source's pitch. Counts the play
+  /// even when nothing can be heard.
+  void Start(AudioSource& source, const SoundRef& sound, float volumeScale, bool oneShot, float pitchScale = 1);
   /// Stops the source's own voice (and with `all` its one-shots too).
   void Stop(const AudioSource& source, bool all);
   bool IsPlaying(const AudioSource& source) const;
@@ -33,6 +38,10 @@ class AudioModule : public EngineModule {
   uint64_t samplesMixed = 0;
   float lastPeak = 0;
   int ActiveVoices() const { return static_cast<int>(voices_.size()); }
+  /// Voices of `sound` sounding now.
+  int VoicesOf(const Sound* sound) const;
+  /// 1 when nothing ducks the mix, down to 1 - duck while a ducking sound plays.
+  float DuckGain() const { return 1.0f - duckLevel_; }
   bool DeviceOpen() const { return device_ != 0; }
   /// Opens the default output device; false (and silent, counted play) when there is none.
   bool OpenDevice();
@@ -44,14 +53,20 @@ class AudioModule : public EngineModule {
     const std::vector<float>* data = nullptr;
     std::weak_ptr<Component> owner;
     const AudioSource* source = nullptr;
+    const Sound* sound = nullptr;
     double pos = 0;
     float gain = 1;  // the sound's volume times the one-shot's scale
+    float rate = 1;  // times the source's pitch
     bool oneShot = false;
   };
+
+  void MakeRoomFor(const Sound& sound);
 
   std::vector<Voice> voices_;
   std::vector<float> mix_;
   double owed_ = 0;
+  float duckLevel_ = 0;
+  uint32_t varySeed_ = 0x2545F491u;
   uint32_t device_ = 0;
   bool ownsSubsystem_ = false;
 };

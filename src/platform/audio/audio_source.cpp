@@ -19,10 +19,10 @@ void AudioSource::StartOwn() {
   if (AudioModule* m = Mixer()) m->Start(*this, clip, 1, false);
 }
 
-void AudioSource::PlayOneShot(const SoundRef& sound, float volumeScale) {
+void AudioSource::PlayOneShot(const SoundRef& sound, float volumeScale, float pitchScale) {
   if (!IsActiveAndEnabled()) return;
   ++plays_;
-  if (AudioModule* m = Mixer()) m->Start(*this, sound, volumeScale, true);
+  if (AudioModule* m = Mixer()) m->Start(*this, sound, volumeScale, true, pitchScale);
 }
 
 void AudioSource::Stop() {

@@ -3,12 +3,17 @@
 
 #include "platform/engine.h"
 #include "platform/haptics.h"
+#include "platform/math.h"
 
 namespace rc {
 
 namespace {
 
-constexpr Uint32 kPulseMs = 40;
+// A pulse of strength s lasts kMinPulseMs + s * kPulseRangeMs, at an amplitude that starts
+// high enough to be felt at all: a faint buzz reads as a fault, not as a small blast.
+constexpr float kMinPulseMs = 30;
+constexpr float kPulseRangeMs = 60;
+constexpr float kMinAmplitude = 0.3f;
 constexpr double kRescanSeconds = 2.0;
 
 class HapticsService final : public EngineModule {
@@ -27,23 +32,29 @@ class HapticsService final : public EngineModule {
     engine_ = nullptr;
   }
 
-  void Pulse() {
+  void Pulse(float strength) {
     ++count_;
+    strength = Clamp01(strength);
+    last_ = strength;
     if (!subsystemUp_) return;
     if (!HasDevice() && engine_ && engine_->UnscaledNow() >= nextScan_) {
       // A pad may be plugged in mid-run; looking again on every pulse would stall busy frames.
       nextScan_ = engine_->UnscaledNow() + kRescanSeconds;
       OpenDevice();
     }
+    const float amplitude = kMinAmplitude + (1.0f - kMinAmplitude) * strength;
+    const auto ms = static_cast<Uint32>(kMinPulseMs + kPulseRangeMs * strength);
     if (pad_) {
-      if (SDL_GameControllerRumble(pad_, 0x9000, 0x9000, kPulseMs) != 0) CloseDevice();
+      const auto level = static_cast<Uint16>(amplitude * 0xFFFF);
+      if (SDL_GameControllerRumble(pad_, level, level, ms) != 0) CloseDevice();
     } else if (haptic_) {
-      if (SDL_HapticRumblePlay(haptic_, 0.55f, kPulseMs) != 0) CloseDevice();
+      if (SDL_HapticRumblePlay(haptic_, amplitude, ms) != 0) CloseDevice();
     }
   }
 
   bool HasDevice() const { return pad_ || haptic_; }
   int count_ = 0;
+  float last_ = 0;
 
  private:
   void OpenDevice() {
@@ -83,8 +94,12 @@ HapticsService* Service() { return Engine::HasCurrent() ? Engine::Current().Modu
 
 namespace Haptics {
 
-void Pulse() {
-  if (auto* s = Service()) s->Pulse();
+void Pulse(float strength) {
+  if (auto* s = Service()) s->Pulse(strength);
+}
+float LastStrength() {
+  auto* s = Service();
+  return s ? s->last_ : 0.0f;
 }
 int PulseCount() {
   auto* s = Service();

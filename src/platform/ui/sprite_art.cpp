@@ -209,6 +209,78 @@ Icon RocketIcon() {
   return ic;
 }
 
+// A rocket skin of the shop: the sprite's colour paints the body, its accent the nose, fins
+// and trim, and "style" picks the build, so that every skin reads as a different rocket at a
+// glance and not only as another colour.
+enum class SkinStyle { Classic, Band, Long, Eye, Bomb, Stripes, Shuttle, Firework };
+
+Icon SkinIcon(const Sprite& s) {
+  const auto style = static_cast<SkinStyle>(std::clamp(static_cast<int>(Param(s, "style", 0)), 0, 7));
+  const Color body(Vec3(s.color), 1);
+  const Color accent = s.accent.a > 0 ? Color(Vec3(s.accent), 1) : Rgb(0xFF5252);
+  auto R = [](V2 p) { return Rotate(p, V2(0), 45.0f); };
+  // Lit from the left like a cylinder, so the body reads round.
+  auto round = [R](Color c, float halfWidth) {
+    return [=](V2 p) { return Mix(Shade(c, 0.7f), Mix(c, Color(1), 0.2f), (R(p).x + halfWidth) / (1.6f * halfWidth)); };
+  };
+  auto lit = [](Color c) { return Vertical(Mix(c, Color(1), 0.3f), Shade(c, 0.75f)); };
+
+  float half = 0.11f, bottom = -0.22f, top = 0.18f;
+  if (style == SkinStyle::Long) half = 0.075f, bottom = -0.28f, top = 0.22f;
+  if (style == SkinStyle::Bomb) bottom = -0.2f, top = 0.02f;
+  if (style == SkinStyle::Firework) half = 0.1f, bottom = -0.12f, top = 0.18f;
+  const float mid = (bottom + top) * 0.5f, len = (top - bottom) * 0.5f;
+  auto hull = [=](V2 p) {
+    p = R(p);
+    const float radius = style == SkinStyle::Shuttle ? half : std::min(0.08f, half);
+    return Box(p, V2(0, mid), V2(half, len), radius);
+  };
+  auto nose = [=](V2 p) {
+    p = R(p);
+    if (style == SkinStyle::Bomb) return Circle(p, V2(0, 0.14f), 0.17f);
+    if (style == SkinStyle::Shuttle)
+      return Triangle(p, V2(-half, top - 0.04f), V2(half, top - 0.04f), V2(0, 0.38f)) - 0.03f;
+    return Triangle(p, V2(-half, top - 0.04f), V2(half, top - 0.04f), V2(0, top + 0.24f)) - 0.01f;
+  };
+  auto fins = [=](V2 p) {
+    p = R(p);
+    if (style == SkinStyle::Shuttle) return Triangle(p, V2(-0.32f, -0.2f), V2(0.32f, -0.2f), V2(0, 0.14f)) - 0.015f;
+    if (style == SkinStyle::Firework) return Box(p, V2(0, -0.29f), V2(0.02f, 0.17f), 0.01f);
+    const float w = style == SkinStyle::Long ? 0.13f : 0.14f;
+    float l = Triangle(p, V2(-half, bottom + 0.22f), V2(-half, bottom + 0.02f), V2(-half - w, bottom - 0.04f)) - 0.015f;
+    float r = Triangle(p, V2(half, bottom + 0.22f), V2(half + w, bottom - 0.04f), V2(half, bottom + 0.02f)) - 0.015f;
+    float d = Union(l, r);
+    // The fourth fin faces us: a stripe down the middle of the tail.
+    if (style == SkinStyle::Long) d = Union(d, Box(p, V2(0, bottom + 0.04f), V2(0.018f, 0.1f), 0.01f));
+    return d;
+  };
+  auto flame = [=](V2 p) {
+    p = R(p);
+    if (style == SkinStyle::Firework) return Star(p, V2(0, -0.44f), 0.07f, 0.45f);
+    return Triangle(p, V2(-0.07f, bottom), V2(0.07f, bottom), V2(0, bottom - 0.2f)) - 0.02f;
+  };
+
+  Icon ic;
+  ic.primary = -1;  // painted from the sprite here, not repainted afterwards
+  ic.silhouette = [=](V2 p) { return Union(Union(Union(hull(p), nose(p)), fins(p)), flame(p)); };
+  ic.parts.push_back({flame, Vertical(Rgb(0xFFF176), Rgb(0xFF6D00), -0.3f, 0.0f)});
+  ic.parts.push_back({fins, style == SkinStyle::Firework ? lit(Rgb(0xFFD23F)) : lit(accent)});
+  ic.parts.push_back({hull, round(body, half)});
+  ic.parts.push_back({nose, style == SkinStyle::Bomb ? Paint(round(accent, 0.17f)) : Paint(lit(accent))});
+
+  auto band = [=](float y, float h) { return [=](V2 p) { return Box(R(p), V2(0, y), V2(half + 0.01f, h), 0.01f); }; };
+  if (style == SkinStyle::Band || style == SkinStyle::Firework) ic.parts.push_back({band(mid, 0.035f), lit(accent)});
+  if (style == SkinStyle::Stripes)
+    for (int i = 0; i < 3; ++i) ic.parts.push_back({band(bottom + 0.08f + 0.12f * i, 0.025f), lit(accent)});
+  if (style == SkinStyle::Eye || style == SkinStyle::Shuttle) {
+    const float y = style == SkinStyle::Shuttle ? top - 0.06f : mid + 0.05f;
+    ic.parts.push_back({[=](V2 p) { return Circle(R(p), V2(0, y), 0.065f); }, Flat(Rgb(0x263238))});
+    ic.parts.push_back({[=](V2 p) { return Circle(R(p), V2(0, y), 0.045f); },
+                        Vertical(Rgb(0x80D8FF), Rgb(0x0277BD), y - 0.05f, y + 0.05f)});
+  }
+  return ic;
+}
+
 Icon LockIcon() {
   auto shackle = [](V2 p) {
     float ring = std::abs(Circle(p, V2(0, 0.1f), 0.17f)) - 0.045f;
@@ -307,10 +379,13 @@ Icon CarIcon() {
   return ic;
 }
 
-const char* const kIconNames[] = {"coin", "rocket", "lock", "gear", "play", "camera", "check", "star", "car", nullptr};
+const char* const kIconNames[] = {"coin",   "rocket", "skin", "lock", "gear", "play",
+                                  "camera", "check",  "star", "car",  nullptr};
 
-bool MakeIcon(const std::string& name, Icon& out) {
+bool MakeIcon(const Sprite& s, Icon& out) {
+  const std::string& name = s.text;
   if (name == "coin") out = CoinIcon();
+  else if (name == "skin") out = SkinIcon(s);
   else if (name == "rocket") out = RocketIcon();
   else if (name == "lock") out = LockIcon();
   else if (name == "gear") out = GearIcon();
@@ -327,7 +402,7 @@ Color OutlineOr(const Sprite& s, Color fallback) { return s.outline.a > 0 ? s.ou
 
 std::shared_ptr<Bitmap> DrawIcon(const Sprite& s, int w, int h, std::string* error) {
   Icon ic;
-  if (!MakeIcon(s.text, ic)) {
+  if (!MakeIcon(s, ic)) {
     if (error) {
       *error = "sprite \"" + s.name + "\": unknown icon \"" + s.text + "\"; known:";
       for (const char* const* n = kIconNames; *n; ++n) *error += std::string(" ") + *n;
@@ -509,7 +584,8 @@ std::string Key(const Sprite& s, const std::string& dir) {
   std::ostringstream k;
   k << s.kind << '\x1f' << s.file << '\x1f' << s.text << '\x1f' << s.width << 'x' << s.height << '\x1f' << s.color.r
     << ',' << s.color.g << ',' << s.color.b << ',' << s.color.a << '\x1f' << s.outline.r << ',' << s.outline.g << ','
-    << s.outline.b << ',' << s.outline.a;
+    << s.outline.b << ',' << s.outline.a << '\x1f' << s.accent.r << ',' << s.accent.g << ',' << s.accent.b << ','
+    << s.accent.a;
   for (const auto& [n, v] : s.params) k << '\x1f' << n << '=' << v;
   if (s.kind == "png") k << '\x1f' << dir;
   return k.str();

@@ -23,7 +23,8 @@ namespace rc::test {
 namespace {
 
 TEST(Synth, EveryRecipeMakesASoftEdgedClipOfItsLength) {
-  for (const char* recipe : {"launch", "explosion", "coin", "button", "buy", "select"}) {
+  for (const char* recipe : {"launch", "explosion", "coin", "button", "buy", "select", "crumble", "glass", "crunch",
+                             "tick", "fanfare", "sting", "deny"}) {
     SCOPED_TRACE(recipe);
     std::vector<float> s = synth::Synthesise(recipe, 0.4f, 1.0f);
     ASSERT_EQ(s.size(), static_cast<size_t>(0.4f * Audio::kSampleRate));
@@ -84,7 +85,9 @@ class AudioPlay : public ::testing::Test {
     for (const char* sub : {"scenes", "templates", "sounds"}) std::filesystem::create_directories(dir_ / sub);
     Write("scenes/scenes.json", R"({"scenes": ["Main"]})");
     Write("sounds/test.json", R"({"Blip": {"recipe": "button", "seconds": 0.25},
-                                  "Boom": {"recipe": "explosion", "seconds": 0.5, "volume": 0.8}})");
+                                  "Boom": {"recipe": "explosion", "seconds": 0.5, "volume": 0.8},
+                                  "Rubble": {"recipe": "crumble", "seconds": 1, "voices": 3, "vary": 0.2},
+                                  "Big": {"recipe": "explosion", "seconds": 0.5, "duck": 0.6}})");
     Write("scenes/Main.json", R"({"objects": [
         {"name": "S", "components": [{"type": "AudioSource", "clip": "Blip"}]},
         {"name": "Auto", "active": false, "components": [{"type": "AudioSource", "clip": "Boom", "playOnAwake": true}]}]})");
@@ -151,6 +154,49 @@ TEST_F(AudioPlay, OneShotsLayerOverTheSourcesOwnSound) {
   h_->Frames(40);  // the 0.5 s one-shots run out
   EXPECT_EQ(Audio::ActiveVoices(), 0);
   EXPECT_EQ(s.PlayCount(), 3);
+}
+
+TEST_F(AudioPlay, ABigBlastIsHeardAsAFewVoicesNotAWallOfNoise) {
+  // One blast breaks dozens of sections in one frame, each asking for its crumble.
+  AudioSource& s = Source("S");
+  for (int i = 0; i < 40; ++i) s.PlayOneShot(FindSound("Rubble"));
+  EXPECT_EQ(Audio::VoicesOf(FindSound("Rubble")), 3);
+  for (int i = 0; i < 40; ++i) s.PlayOneShot(FindSound("Boom"));
+  EXPECT_EQ(Audio::ActiveVoices(), AudioModule::kMaxVoices);
+  EXPECT_EQ(s.PlayCount(), 80);  // every request counted, heard or not
+  h_->Frame();
+  EXPECT_LE(Audio::LastMixPeak(), 1.0f);
+  EXPECT_GT(Audio::LastMixPeak(), 0.1f);
+}
+
+TEST_F(AudioPlay, ALoudSoundDucksTheRestWhileItPlaysAndLetsGoAfter) {
+  AudioModule& m = *h_->engine().Module<AudioModule>();
+  AudioSource& s = Source("S");
+  s.loop = true;
+  s.Play();
+  h_->Frame();
+  EXPECT_FLOAT_EQ(m.DuckGain(), 1.0f);
+  s.PlayOneShot(FindSound("Big"));
+  h_->Frame();
+  EXPECT_NEAR(m.DuckGain(), 0.4f, 1e-5f);
+  h_->Seconds(0.5f);  // the 0.5 s clip has ended; the duck lets go over a moment
+  h_->Seconds(0.5f);
+  EXPECT_FLOAT_EQ(m.DuckGain(), 1.0f);
+}
+
+TEST_F(AudioPlay, VariedRepeatsDoNotAllPlayAtOnePitch) {
+  // A voice's length follows its pitch: varied repeats end at different times.
+  AudioSource& s = Source("S");
+  for (int i = 0; i < 3; ++i) s.PlayOneShot(FindSound("Rubble"));
+  std::vector<int> left;
+  for (int frame = 0; frame < 90 && Audio::ActiveVoices() > 0; ++frame) {
+    h_->Frame();
+    left.push_back(Audio::ActiveVoices());
+  }
+  EXPECT_EQ(Audio::ActiveVoices(), 0);
+  int steps = 0;
+  for (size_t i = 1; i < left.size(); ++i) steps += left[i] < left[i - 1];
+  EXPECT_GE(steps, 2) << "all three ended together";
 }
 
 TEST_F(AudioPlay, PlayRestartsLoopKeepsGoingStopEnds) {

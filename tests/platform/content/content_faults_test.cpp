@@ -39,6 +39,10 @@ TEST_F(ContentFaults, ABrokenFileLoadedDuringPlayIsNamedAndThePlayGoesOn) {
        [] { FindMaterial("Red"); }, "/Red/color/0", "number overflow"},
       {"sprite with a number beyond a float", "sprites/broken.json", R"({"Dot": {"kind": "circle", "width": 1e300}})",
        [] { FindSprite("Dot"); }, "/Dot/width", "too large"},
+      {"sound with a fractional voice cap", "sounds/broken.json", R"({"Boom": {"recipe": "explosion", "voices": 1.5}})",
+       [] { FindSound("Boom"); }, "/Boom/voices", "whole number"},
+      {"sound ducking beyond silence", "sounds/broken.json", R"({"Boom": {"recipe": "explosion", "duck": 2}})",
+       [] { FindSound("Boom"); }, "/Boom/duck", "0 to 1"},
       {"anim named by an absolute path", "anims/Unused.json", "{}", [] { Anim::LoadController("/etc/passwd"); }, "/",
        "not an anim file name"},
       {"template named into another folder", "scenes/Unused.json", "{}", [] { LoadTemplate("../scenes/First"); }, "/",
@@ -49,6 +53,7 @@ TEST_F(ContentFaults, ABrokenFileLoadedDuringPlayIsNamedAndThePlayGoesOn) {
     std::filesystem::remove_all(dir_ / "anims");
     std::filesystem::remove_all(dir_ / "materials");
     std::filesystem::remove_all(dir_ / "sprites");
+    std::filesystem::remove_all(dir_ / "sounds");
     Write(c.file, c.text);
     Harness& h = Start("First");
     ASSERT_TRUE(h.engine().Errors().empty()) << h.engine().Errors()[0];

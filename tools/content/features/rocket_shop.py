@@ -17,11 +17,14 @@ from ui_kit import comp, image, label, obj, rect, ui, write_json
 SHOP = "Canvas/RocketShop"
 WINDOW = SHOP + "/Panel/Window"
 
-# Skin number -> (price in coins, picture colour). Skin 1 is every player's from the start.
+# Skin number -> (price in coins, body colour, trim colour, build). Skin 1 is every player's from
+# the start. Each picture is drawn like the skin's model (features/aiming.py skin_models), so
+# the shop shows rockets that differ in shape, not only in colour. Builds: 0 classic, 1 banded,
+# 2 long missile, 3 with a window, 4 round bomb, 5 striped, 6 winged shuttle, 7 firework.
 SKINS = {
-    1: (0, "#F4F4F0"), 2: (400, "#3A7BE0"), 3: (600, "#4FA64A"), 4: (800, "#E8B730"),
-    5: (1000, "#FF8A2B"), 6: (1500, "#8A5BD6"), 7: (2000, "#E8453C"), 8: (2500, "#9AA3AE"),
-    9: (3000, "#FF6FB5"),
+    1: (0, "#F4F4F0", "#E8453C", 1), 2: (400, "#3A7BE0", "#FFD23F", 1), 3: (600, "#6B7A3A", "#4FA64A", 2),
+    4: (800, "#E8B730", "#F4F4F0", 1), 5: (1000, "#2A2A33", "#FF8A2B", 3), 6: (1500, "#8A5BD6", "#FF6FB5", 4),
+    7: (2000, "#F4F4F0", "#E8453C", 5), 8: (2500, "#F4F4F0", "#2A2A33", 6), 9: (3000, "#FF6FB5", "#3CD6E0", 7),
 }
 
 SELECTED_COL = "#5BD35B"
@@ -55,9 +58,9 @@ def sprites():
         "ShopOpenIcon": {"kind": "icon", "text": "rocket", "color": "#FFFFFF", "outline": "#1B1B2F",
                          "width": 110, "height": 110},
     }
-    for n, (_, colour) in SKINS.items():
-        s["ShopRocket%d" % n] = {"kind": "icon", "text": "rocket", "color": colour, "outline": "#1B1B2F",
-                                 "width": 170, "height": 170}
+    for n, (_, body, trim, build) in SKINS.items():
+        s["ShopRocket%d" % n] = {"kind": "icon", "text": "skin", "color": body, "accent": trim, "style": build,
+                                 "outline": "#1B1B2F", "width": 170, "height": 170}
     write_json("sprites/rocket_shop.json", s)
 
 
@@ -75,7 +78,7 @@ def window_call(state):
 
 
 def skin_button(n):
-    price, _ = SKINS[n]
+    price = SKINS[n][0]
     path = "%s/Grid/%d" % (WINDOW, n)
     col, row = (n - 1) % 3, (n - 1) // 3
     pos = ((col - 1) * (SLOT_W + 20), -row * (SLOT_H + 24))
