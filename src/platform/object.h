@@ -170,7 +170,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
     VisitDepthFirst(includeInactive, [&](const GameObject& o) {
-      for (auto* t : o.GetComponents<T>()) out.push_back(t);
+      for (auto& c : o.components_)
+        if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
       return true;
     });
     return out;

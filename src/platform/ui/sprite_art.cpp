@@ -19,6 +19,7 @@ using Sdf = std::function<float(V2)>;
 using Paint = std::function<Color(V2)>;
 
 constexpr int kMaxSide = 2048;
+constexpr int kBlock = 8;  // pixels a side of the blocks a fill skips when its part is out of reach
 constexpr float kDeg = 3.14159265f / 180.0f;
 
 // --- distance functions, in units where the icon box spans -0.5..0.5, y up
@@ -104,22 +105,42 @@ struct Painter {
 
   /// Paints where `sdf` < `grow` (units), anti-aliased over one pixel or blurred over `blur` units.
   void Fill(const Sdf& sdf, const Paint& paint, float grow = 0, float alpha = 1, V2 offset = V2(0), float blur = 0) {
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        V2 p = At(x, y) - offset;
-        float d = (sdf(p) - grow) * S;
-        float cov;
-        if (blur > 0) {
-          float b = blur * S;
-          float t = std::clamp((d + b) / (2 * b), 0.0f, 1.0f);
-          cov = 1 - t * t * (3 - 2 * t);
-        } else {
-          cov = std::clamp(0.5f - d, 0.0f, 1.0f);
-        }
-        if (cov <= 0) continue;
-        Color c = paint(p);
-        Over(px[static_cast<size_t>(y) * w + x], Vec3(c), c.a * cov * alpha);
+    // Most parts cover a small share of the canvas, and every pixel costs a call of the
+    // distance function. The distances here never change faster than the point moves, so one
+    // sample at a block's middle shows whether the part can reach any pixel of the block; a
+    // pixel of slack keeps rounding from leaving out an edge pixel.
+    // Likewise a block deep enough inside is fully covered, and its pixels need only the paint.
+    const float slack = 1.0f / S;
+    const float reach = grow + (blur > 0 ? blur : 0.5f / S) + slack;
+    const float solid = grow - (blur > 0 ? blur : 0.5f / S) - slack;
+    for (int by = 0; by < h; by += kBlock)
+      for (int bx = 0; bx < w; bx += kBlock) {
+        const int x1 = std::min(bx + kBlock, w), y1 = std::min(by + kBlock, h);
+        const V2 a = At(bx, by), b = At(x1 - 1, y1 - 1);
+        const float mid = sdf((a + b) * 0.5f - offset), radius = glm::length(b - a) * 0.5f;
+        if (mid - radius > reach) continue;
+        const bool inside = mid + radius < solid;
+        for (int y = by; y < y1; ++y)
+          for (int x = bx; x < x1; ++x) FillPixel(sdf, paint, x, y, grow, alpha, offset, blur, inside);
       }
+  }
+  void FillPixel(const Sdf& sdf, const Paint& paint, int x, int y, float grow, float alpha, V2 offset, float blur,
+                 bool inside) {
+    V2 p = At(x, y) - offset;
+    float cov = 1;
+    if (!inside) {
+      float d = (sdf(p) - grow) * S;
+      if (blur > 0) {
+        float b = blur * S;
+        float t = std::clamp((d + b) / (2 * b), 0.0f, 1.0f);
+        cov = 1 - t * t * (3 - 2 * t);
+      } else {
+        cov = std::clamp(0.5f - d, 0.0f, 1.0f);
+      }
+    }
+    if (cov <= 0) return;
+    Color c = paint(p);
+    Over(px[static_cast<size_t>(y) * w + x], Vec3(c), c.a * cov * alpha);
   }
   static void Over(Vec4& dst, Vec3 rgb, float a) {
     if (a <= 0) return;
@@ -513,9 +534,13 @@ std::shared_ptr<Bitmap> DrawLettering(const Sprite& s, int w, int h, std::string
   };
   int shadowOff = std::max(1, static_cast<int>(size * shadowShare));
   int blur = std::max(1, shadowOff / 2);
+  // Only pixels the lettering or its blurred shadow can reach are visited: elsewhere every
+  // sample is clear and the pixel would be left as it is.
   if (shadowShare > 0) {
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
+    const int sx0 = std::max(0, ox - blur), sx1 = std::min(w, ox + all->width + blur);
+    const int sy0 = std::max(0, oy + shadowOff - blur), sy1 = std::min(h, oy + shadowOff + all->height + blur);
+    for (int y = sy0; y < sy1; ++y)
+      for (int x = sx0; x < sx1; ++x) {
         float acc = 0;
         int n = 0;
         for (int dy = -blur; dy <= blur; dy += std::max(1, blur / 2))
@@ -528,8 +553,10 @@ std::shared_ptr<Bitmap> DrawLettering(const Sprite& s, int w, int h, std::string
   }
   Color top = Shade(s.color, 1.25f), bottom = Shade(s.color, 0.8f);
   float inkTop = static_cast<float>(oy), inkH = static_cast<float>(std::max(1, all->height));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
+  const int ix0 = std::max(0, ox), ix1 = std::min(w, ox + all->width);
+  const int iy0 = std::max(0, oy), iy1 = std::min(h, oy + all->height);
+  for (int y = iy0; y < iy1; ++y)
+    for (int x = ix0; x < ix1; ++x) {
       Vec4& d = pt.px[static_cast<size_t>(y) * w + x];
       Painter::Over(d, Vec3(outline), coverage(all, x - ox, y - oy) * outline.a);
       float f = coverage(fill, x - ox - ol, y - oy - ol);
