@@ -1,6 +1,6 @@
 #pragma once
-// The navigation surface and crowd behind platform/nav.h: one Recast build and one Detour
-// crowd per engine, rebuilt when what stands in the scene changes.
+// The navigation surface and crowd behind platform/nav.h: one tiled Detour mesh and one crowd
+// per engine; the tiles under what fell or moved are rebuilt, not the whole surface.
 #include <memory>
 #include <vector>
 
@@ -29,8 +29,11 @@ class NavModule : public EngineModule {
   void OnSceneUnload(Engine& engine) override;
   void OnSceneLoaded(Engine& engine) override;
 
-  /// Builds the surface from the scene now; false if it found nothing to walk on.
+  /// Builds the whole surface from the scene now; false if it found nothing to walk on.
   bool Build(Engine& engine);
+  /// Rebuilds only the tiles under obstacles that moved, went or came since they were last
+  /// built; the whole surface when there is none yet. False when no surface stands after it.
+  bool Update(Engine& engine);
   /// Rebuild if something changed, then one crowd step of `dt` seconds and the agents' moves.
   void Step(Engine& engine, float dt);
   /// The crowd step alone (agents already in the crowd), for benchmarks.
@@ -39,6 +42,9 @@ class NavModule : public EngineModule {
   void MarkDirty() { dirty_ = true; }
   bool HasMesh() const { return mesh_ != nullptr; }
   int BuildCount() const { return builds_; }
+  /// Tiles built since the scene loaded, by whole builds and updates alike.
+  int TilesBuilt() const { return tilesBuilt_; }
+  int TileCount() const { return grid_.across * grid_.deep; }
   int PolygonCount() const { return polygons_; }
   bool SamplePosition(Vec3 near, float maxDistance, Vec3* out) const;
   float PathLength(Vec3 from, Vec3 to) const;
@@ -56,7 +62,21 @@ class NavModule : public EngineModule {
     Ref<NavMeshObstacle> obstacle;
     Vec3 builtAt{0, 0, 0};
     std::vector<Ref<Collider>> solids;  // what it put into the surface
+    Vec3 lo{0, 0, 0}, hi{0, 0, 0};      // world box round the solids as they were put in
   };
+  // The surface is cut into square tiles on a grid fixed by the whole build, so that a
+  // building coming down costs the tiles under it, not the city.
+  struct TileGrid {
+    Vec3 lo{0, 0, 0}, hi{0, 0, 0};  // hi.y: headroom above the highest walkable top
+    float tileSize = 0;             // world units
+    int tileCells = 0;
+    int across = 0, deep = 0;  // tiles along x and z
+  };
+  struct Soup;
+  bool Gather(Engine& engine, Soup& soup, std::vector<Watched>& standing, Vec3& lo, Vec3& hi);
+  // The tile's polygons into the mesh, in place of what it held.
+  void BuildTile(const Soup& soup, int tx, int tz);
+  bool Changed(const Watched& w) const;
   void ResetCrowd();
   void JoinCrowd(NavMeshAgent& a);
   void LeaveCrowd(NavMeshAgent& a);
@@ -81,7 +101,11 @@ class NavModule : public EngineModule {
   std::vector<NavMeshAgent*> bySlot_;  // crowd index -> agent
   std::vector<NavMeshObstacle*> obstacles_;
   std::vector<Watched> watched_;  // obstacles as the last build saw them
-  bool dirty_ = true;
+  std::vector<int> tilePolygons_;  // per tile, x fastest
+  TileGrid grid_;
+  bool dirty_ = true;              // a whole build is wanted
+  bool obstaclesChanged_ = false;  // one came or went: the tiles under it are wanted
+  int tilesBuilt_ = 0;
   double lastBuild_ = -1e9;
   int builds_ = 0;
   int polygons_ = 0;
