@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -29,9 +30,10 @@ const int kWalkableRadiusCells = static_cast<int>(std::ceil(kWalkerRadius / kCel
 // Cells round a tile that are rasterised with it, so that erosion and region edges at its sides
 // agree with its neighbours'.
 const int kBorderCells = kWalkableRadiusCells + 3;
-// Twelve units a side: a falling block of flats touches about four tiles. Smaller tiles rebuild
-// faster but each carries its border, which makes the whole build at load dearer.
-constexpr int kTileCells = 48;
+// Eight units a side. A tile's cost goes with its area and its border's, so smaller tiles make
+// the rebuild under a fallen section cheaper but the whole build dearer; at 48 cells the
+// rebuilds while a block of flats came down were still the worst frames of a run.
+constexpr int kTileCells = 32;
 // Polygon references are 32 bits: tile, polygon and salt bits must share them, and the salt
 // needs ten. Twelve bits of polygons per tile leave room for 1024 tiles.
 constexpr int kPolyBits = 12;
@@ -136,8 +138,11 @@ bool NavModule::Gather(Engine& engine, Soup& soup, std::vector<Watched>& standin
     const bool isStanding = obstacle && obstacle->Enabled();
     const size_t firstBox = soup.boxes.size();
     if (isStanding)
-      standing.push_back({const_cast<NavMeshObstacle*>(obstacle)->SelfRef<NavMeshObstacle>(), o.Position(), {},
-                          Vec3(1e30f), Vec3(-1e30f)});
+      standing.push_back({const_cast<NavMeshObstacle*>(obstacle)->SelfRef<NavMeshObstacle>(),
+                          o.Position(),
+                          {},
+                          Vec3(1e30f),
+                          Vec3(-1e30f)});
     for (Collider* c : o.GetComponents<Collider>()) {
       if (!IsGeometry(*c, isStanding)) continue;
       soup.Add(*c);
@@ -158,12 +163,17 @@ bool NavModule::Gather(Engine& engine, Soup& soup, std::vector<Watched>& standin
   return bounded;
 }
 
-bool NavModule::Build(Engine& engine) {
+void NavModule::SoupDeleter::operator()(Soup* s) const { delete s; }
+
+bool NavModule::Build(Engine& engine) { return BeginBuild(engine) && LayTiles(std::numeric_limits<int>::max()); }
+
+bool NavModule::BeginBuild(Engine& engine) {
   dirty_ = false;
   obstaclesChanged_ = false;
   lastBuild_ = engine.Now();
   ++builds_;
-  Soup soup;
+  std::unique_ptr<Soup, SoupDeleter> gathered(new Soup);
+  Soup& soup = *gathered;
   Vec3 blo, bhi;
   watched_.clear();
   const bool bounded = Gather(engine, soup, watched_, blo, bhi);
@@ -171,6 +181,8 @@ bool NavModule::Build(Engine& engine) {
   crowd_.reset();
   query_.reset();
   mesh_.reset();
+  laying_.reset();
+  nextTile_ = 0;
   polygons_ = 0;
   tilePolygons_.clear();
   grid_ = {};
@@ -206,9 +218,17 @@ bool NavModule::Build(Engine& engine) {
   mesh_ = std::move(mesh);
   grid_ = g;
   tilePolygons_.assign(static_cast<size_t>(g.across) * g.deep, 0);
-  for (int tz = 0; tz < g.deep; ++tz)
-    for (int tx = 0; tx < g.across; ++tx) BuildTile(soup, tx, tz);
+  laying_ = std::move(gathered);
+  return true;
+}
 
+bool NavModule::LayTiles(int most) {
+  if (!laying_) return HasMesh();
+  const int count = grid_.across * grid_.deep;
+  for (; nextTile_ < count && most > 0; ++nextTile_, --most)
+    BuildTile(*laying_, nextTile_ % grid_.across, nextTile_ / grid_.across);
+  if (nextTile_ < count) return false;
+  laying_.reset();
   std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
   if (polygons_ == 0 || !query || dtStatusFailed(query->init(mesh_.get(), 4096))) {
     mesh_.reset();
@@ -223,7 +243,7 @@ bool NavModule::Build(Engine& engine) {
 }
 
 bool NavModule::Update(Engine& engine) {
-  if (dirty_ || !mesh_) return Build(engine);
+  if (dirty_ || !mesh_) return BeginBuild(engine) && LayTiles(kTilesPerFrame);
   obstaclesChanged_ = false;
   lastBuild_ = engine.Now();
   Soup soup;

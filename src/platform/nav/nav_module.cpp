@@ -78,6 +78,8 @@ void NavModule::OnSceneUnload(Engine&) {
   mesh_.reset();
   watched_.clear();
   tilePolygons_.clear();
+  laying_.reset();
+  nextTile_ = 0;
   grid_ = {};
   polygons_ = 0;
   bySlot_.clear();
@@ -113,7 +115,11 @@ bool NavModule::ObstaclesMoved() const {
 
 void NavModule::Step(Engine& engine, float dt) {
   // The cheap wait comes first: while a rebuild is not yet allowed, the obstacles need no walk.
-  if ((!mesh_ || engine.Now() - lastBuild_ >= kRebuildInterval) && (dirty_ || obstaclesChanged_ || ObstaclesMoved()))
+  // A whole build is spread over a few frames, so that a level with gangs does not open with
+  // a stall; its figures stand until the surface is complete.
+  if (laying_) LayTiles(kTilesPerFrame);
+  else if ((!mesh_ || engine.Now() - lastBuild_ >= kRebuildInterval) &&
+           (dirty_ || obstaclesChanged_ || ObstaclesMoved()))
     Update(engine);
   if (!crowd_) return;
   for (NavMeshAgent* a : agents_) {
