@@ -77,6 +77,11 @@ void NavModule::OnSceneUnload(Engine&) {
   query_.reset();
   mesh_.reset();
   watched_.clear();
+  tilePolygons_.clear();
+  laying_.reset();
+  nextTile_ = 0;
+  grid_ = {};
+  polygons_ = 0;
   bySlot_.clear();
   for (NavMeshAgent* a : agents_) a->slot_ = -1;
   dirty_ = true;
@@ -90,23 +95,32 @@ void NavModule::OnPreUpdate(Engine& engine) {
   Step(engine, dt);
 }
 
-bool NavModule::ObstaclesMoved() const {
-  for (const Watched& w : watched_) {
-    const NavMeshObstacle* o = w.obstacle.Get();
-    if (!o || !o->IsActiveAndEnabled()) return true;
-    const Vec3 d = o->Owner().Position() - w.builtAt;
-    if (glm::dot(d, d) > kObstacleSlack * kObstacleSlack) return true;
-    for (const Ref<Collider>& c : w.solids) {
-      const Collider* solid = c.Get();
-      if (!solid || !solid->IsActiveAndEnabled()) return true;
-    }
+bool NavModule::Changed(const Watched& w) const {
+  const NavMeshObstacle* o = w.obstacle.Get();
+  if (!o || !o->IsActiveAndEnabled()) return true;
+  const Vec3 d = o->Owner().Position() - w.builtAt;
+  if (glm::dot(d, d) > kObstacleSlack * kObstacleSlack) return true;
+  for (const Ref<Collider>& c : w.solids) {
+    const Collider* solid = c.Get();
+    if (!solid || !solid->IsActiveAndEnabled()) return true;
   }
+  return false;
+}
+
+bool NavModule::ObstaclesMoved() const {
+  for (const Watched& w : watched_)
+    if (Changed(w)) return true;
   return false;
 }
 
 void NavModule::Step(Engine& engine, float dt) {
   // The cheap wait comes first: while a rebuild is not yet allowed, the obstacles need no walk.
-  if ((!mesh_ || engine.Now() - lastBuild_ >= kRebuildInterval) && (dirty_ || ObstaclesMoved())) Build(engine);
+  // A whole build is spread over a few frames, so that a level with gangs does not open with
+  // a stall; its figures stand until the surface is complete.
+  if (laying_) LayTiles(kTilesPerFrame);
+  else if ((!mesh_ || engine.Now() - lastBuild_ >= kRebuildInterval) &&
+           (dirty_ || obstaclesChanged_ || ObstaclesMoved()))
+    Update(engine);
   if (!crowd_) return;
   for (NavMeshAgent* a : agents_) {
     if (a->slot_ < 0) {
@@ -243,13 +257,13 @@ void NavModule::RemoveAgent(NavMeshAgent* a) {
 void NavModule::AddObstacle(NavMeshObstacle* o) {
   if (std::find(obstacles_.begin(), obstacles_.end(), o) == obstacles_.end()) obstacles_.push_back(o);
   o->module_ = this;
-  dirty_ = true;
+  obstaclesChanged_ = true;
 }
 
 void NavModule::RemoveObstacle(NavMeshObstacle* o) {
   obstacles_.erase(std::remove(obstacles_.begin(), obstacles_.end(), o), obstacles_.end());
   o->module_ = nullptr;
-  dirty_ = true;
+  obstaclesChanged_ = true;
 }
 
 bool NavModule::SamplePosition(Vec3 near, float maxDistance, Vec3* out) const {

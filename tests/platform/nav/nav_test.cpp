@@ -127,6 +127,30 @@ TEST_F(Nav, AFallenBuildingOpensTheWayAndAStandingOneBlocksIt) {
   EXPECT_GT(rc::Nav::PathLength(Vec3(-6, 0, -5), Vec3(6, 0, -5)), 11.9f);
 }
 
+TEST_F(Nav, AFallenSectionRebuildsTheTilesRoundItAlone) {
+  GameObject* post = Building("Post", Vec3(-15, 0, -15), Vec3(1, 3, 1), true);
+  Walker("A", Vec3(10, 0, 10));
+  harness_->Seconds(0.5f);
+  auto* nav = engine().Module<NavModule>();
+  ASSERT_TRUE(nav->HasMesh());
+  const Vec3 spot(-15, 0, -15);
+  auto nearestWalk = [&] {
+    Vec3 at(1e9f);
+    rc::Nav::SamplePosition(spot, 2, &at);
+    return glm::distance(Vec2(at.x, at.z), Vec2(spot.x, spot.z));
+  };
+  EXPECT_GT(nearestWalk(), 0.5f) << "the post stands there";
+  const int whole = nav->TileCount(), before = nav->TilesBuilt();
+  ASSERT_GT(whole, 4);
+
+  post->SetActive(false);
+  harness_->Seconds(0.5f);
+  const int rebuilt = nav->TilesBuilt() - before;
+  EXPECT_GE(rebuilt, 1);
+  EXPECT_LT(rebuilt, whole) << "a corner post is not the whole ground";
+  EXPECT_LT(nearestWalk(), 0.1f) << "where it stood is walkable";
+}
+
 TEST_F(Nav, AnAgentWhoseFloorIsBlownAwayFallsInsteadOfFloating) {
   GameObject* roof = Building("Roof", Vec3(0, 0, 0), Vec3(6, 3, 6), true);
   harness_->Frame();
