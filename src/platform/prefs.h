@@ -3,6 +3,7 @@
 // Absent keys read 0; reads are served from memory. A write outside a held batch is durable
 // when it returns; while the engine holds a frame's batch, the frame's writes reach the disk
 // together at its end, so a crash keeps all of them or none.
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -54,6 +55,10 @@ class PrefStore {
 
   SaveState State() const { return state_; }
   bool Saving() const { return state_ == SaveState::kSaving; }
+
+  /// Called after each transaction that reached the file (once per held batch), for a copy
+  /// that must follow the file (the browser's storage).
+  std::function<void()> afterCommit;
 
  private:
   struct Db;
