@@ -26,17 +26,19 @@ EM_JS(void, rubble_idb_load, (const char* dir), {
     _rubble_idb_loaded(0);
     return;
   }
-  FS.syncfs(true, function(err) {
-    if (err) console.error("saves: cannot read the browser's storage: " + err);
-    _rubble_idb_loaded(err ? 0 : 1);
-  });
+  FS.syncfs(
+      true, function(err) {
+        if (err) console.error("saves: cannot read the browser's storage: " + err);
+        _rubble_idb_loaded(err ? 0 : 1);
+      });
 });
 
 EM_JS(void, rubble_idb_store, (), {
-  FS.syncfs(false, function(err) {
-    if (err) console.error("saves: the browser refused to store the progress: " + err);
-    _rubble_idb_stored(err ? 0 : 1);
-  });
+  FS.syncfs(
+      false, function(err) {
+        if (err) console.error("saves: the browser refused to store the progress: " + err);
+        _rubble_idb_stored(err ? 0 : 1);
+      });
 });
 
 rc::SaveSync& Sync() {
