@@ -15,6 +15,9 @@
 #include "platform/window.h"
 #define RUBBLE_HAS_WINDOW 1
 #endif
+#ifdef __EMSCRIPTEN__
+#include "platform/browser.h"
+#endif
 
 namespace {
 
@@ -152,6 +155,19 @@ int RunHeadless(const Options& o) {
   return Finish(engine, o);
 }
 
+#ifdef __EMSCRIPTEN__
+// In a page there is only the canvas: no headless runs, no files to record into. The page's
+// own folder holds the saves, so that one mount keeps them across visits.
+int RunInBrowser(Options o) {
+  if (o.dataDir.empty()) o.dataDir = "/data";
+  // The page lives on after main() returns, and the engine with it.
+  auto* engine = new rc::Engine(ConfigFrom(o, false));
+  ApplySettings(*engine, o);
+  if (!engine->LoadSceneNow(o.scene.empty() ? "Boot" : o.scene)) return 1;
+  return rc::RunBrowser(*engine);
+}
+#endif
+
 bool HasDisplay() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver && *driver) return true;
@@ -173,6 +189,9 @@ int main(int argc, char** argv) {
     std::cout << rc::app::UsageText();
     return 0;
   }
+#ifdef __EMSCRIPTEN__
+  return RunInBrowser(o);
+#endif
   if (o.checkLevels) return rc::app::CheckLevels(o.contentDir, std::cout) == 0 ? 0 : 1;
   if (o.printPrefs && !o.headless && o.screenshotFile.empty()) {
     // Reading the store needs no scene: open it, apply any --set-*, print, done.

@@ -1,0 +1,242 @@
+// Only the browser build has a page to run in; the desktop build compiles this file to nothing.
+#ifdef __EMSCRIPTEN__
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "platform/browser.h"
+#include "platform/engine.h"
+#include "platform/frontend/input_pump.h"
+#include "platform/frontend/window_host.h"
+#include "platform/prefs.h"
+#include "platform/render/render_module.h"
+#include "platform/window.h"
+
+namespace rc {
+namespace {
+
+// The same clamp as the desktop window: a stalled tab (or one coming back from the background)
+// plays as one long frame of all the fixed steps a frame may owe, not a jump.
+constexpr float kMaxFrameSeconds = Engine::kFixedStep * Engine::kMaxStepsPerFrame;
+constexpr float kMinFrameSeconds = 1.0f / 1000.0f;
+// The first frame has no previous one to measure from.
+constexpr float kFirstFrameSeconds = 1.0f / 60.0f;
+
+std::string KeyName(SDL_Keycode key) {
+  std::string n = SDL_GetKeyName(key);
+  for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return n;
+}
+
+class BrowserSession {
+ public:
+  explicit BrowserSession(Engine& engine) : engine_(engine) {}
+
+  bool Start() {
+    // SDL would also report each touch as a mouse press; the finger alone is the pointer.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    WindowOptions w;
+    w.gles = true;
+    // The page sizes the canvas (the whole viewport); a resizable window follows it.
+    w.resizable = true;
+    // Swap timing belongs to the browser's loop, which does not exist yet at this point.
+    w.vsync = false;
+    w.width = std::max(1, static_cast<int>(cssW));
+    w.height = std::max(1, static_cast<int>(cssH));
+    std::string error;
+    if (!host_.Open(w, &error)) return Fail(error);
+    render_ = engine_.Module<RenderModule>();
+    int dw = 0, dh = 0;
+    host_.DrawableSize(&dw, &dh);
+    if (!render_ || !render_->AttachWindow(dw, dh, &error)) return Fail(render_ ? error : "no render module");
+    UpdateScreenSize();
+    return true;
+  }
+
+  void Frame() {
+    pump_.BeginFrame(engine_.FrameCount());
+    PollEvents();
+    const double nowMs = emscripten_get_now();
+    const float seconds = lastMs_ < 0 ? kFirstFrameSeconds
+                                      : std::clamp(static_cast<float>((nowMs - lastMs_) / 1000.0), kMinFrameSeconds,
+                                                   kMaxFrameSeconds);
+    lastMs_ = nowMs;
+    pump_.EndFrame(engine_);
+    engine_.Frame(seconds);
+    // Nothing records a browser session; the pump's copy of the input is dropped each frame.
+    pump_.TakeEvents();
+    // The browser shows the canvas when the callback returns: there is no swap to make, and an
+    // undrawn frame leaves the last picture on screen.
+    if (!ready_) {
+      ready_ = true;
+      EM_ASM(if (Module.onGameReady) Module.onGameReady(););
+    }
+    if (engine_.QuitRequested()) emscripten_cancel_main_loop();
+  }
+
+ private:
+  bool Fail(const std::string& why) {
+    std::cerr << "browser: " << why << "\n";
+    if (render_) render_->DetachWindow();
+    host_.Close();
+    return false;
+  }
+
+  void UpdateScreenSize() {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    host_.WindowSize(&ww, &wh);
+    host_.DrawableSize(&dw, &dh);
+    // The engine's screen is the canvas in CSS pixels, as on the desktop it is the window in
+    // points; the picture is drawn at the device's own resolution.
+    if (ww > 0 && wh > 0) engine_.SetScreenSize(ww, wh);
+    render_->ResizeWindow(dw, dh);
+  }
+
+  // Mouse positions are in canvas CSS pixels from the top left; the engine's from the bottom.
+  Vec2 MouseToScreen(int x, int y) const {
+    int ww = 0, wh = 0;
+    host_.WindowSize(&ww, &wh);
+    if (ww <= 0 || wh <= 0) return Vec2(x, y);
+    const float sx = static_cast<float>(engine_.Config().screenWidth) / ww;
+    const float sy = static_cast<float>(engine_.Config().screenHeight) / wh;
+    return Vec2(x * sx, (wh - 1 - y) * sy);
+  }
+
+  // Finger positions are fractions of the canvas, from the top left.
+  Vec2 FingerToScreen(float x, float y) const {
+    const float w = static_cast<float>(engine_.Config().screenWidth);
+    const float h = static_cast<float>(engine_.Config().screenHeight);
+    return Vec2(std::clamp(x, 0.0f, 1.0f) * (w - 1), (1.0f - std::clamp(y, 0.0f, 1.0f)) * (h - 1));
+  }
+
+  // A desktop browser's mouse counts only while no finger is down: a touch screen laptop must
+  // not feed both at once.
+  bool MouseCounts(Uint32 which) const { return which != SDL_TOUCH_MOUSEID && !finger_; }
+
+  void PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+            UpdateScreenSize();
+          break;
+        // The game is played with one finger: the first one down is the pointer until it
+        // lifts, and the others are ignored.
+        case SDL_FINGERDOWN:
+          if (!finger_) {
+            finger_ = e.tfinger.fingerId;
+            pump_.PointerDown(FingerToScreen(e.tfinger.x, e.tfinger.y));
+          }
+          break;
+        case SDL_FINGERMOTION:
+          if (finger_ && *finger_ == e.tfinger.fingerId) pump_.PointerMove(FingerToScreen(e.tfinger.x, e.tfinger.y));
+          break;
+        case SDL_FINGERUP:
+          if (finger_ && *finger_ == e.tfinger.fingerId) {
+            pump_.PointerUp(FingerToScreen(e.tfinger.x, e.tfinger.y));
+            finger_.reset();
+          }
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.button == SDL_BUTTON_LEFT && MouseCounts(e.button.which))
+            pump_.PointerDown(MouseToScreen(e.button.x, e.button.y));
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.button == SDL_BUTTON_LEFT && MouseCounts(e.button.which))
+            pump_.PointerUp(MouseToScreen(e.button.x, e.button.y));
+          break;
+        case SDL_MOUSEMOTION:
+          if (MouseCounts(e.motion.which)) pump_.PointerMove(MouseToScreen(e.motion.x, e.motion.y));
+          break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+          if (!e.key.repeat) pump_.Key(KeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+          break;
+        default: break;
+      }
+    }
+  }
+
+  Engine& engine_;
+  WindowHost host_;
+  RenderModule* render_ = nullptr;
+  InputPump pump_;
+  std::optional<SDL_FingerID> finger_;
+  double lastMs_ = -1;
+  bool ready_ = false;
+};
+
+void Tick(void* session) { static_cast<BrowserSession*>(session)->Frame(); }
+
+// What the page's script reads (window.rubble): the running engine, or nothing before it.
+Engine* Running() { return Engine::HasCurrent() ? &Engine::Current() : nullptr; }
+
+}  // namespace
+
+int RunBrowser(Engine& engine) {
+  // Like the engine, the session lives as long as the page: main() is left for good below.
+  auto* session = new BrowserSession(engine);
+  if (!session->Start()) {
+    delete session;
+    return 1;
+  }
+  emscripten_set_main_loop_arg(&Tick, session, 0, 1);
+  return 0;
+}
+
+}  // namespace rc
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE double rubble_frame() {
+  rc::Engine* e = rc::Running();
+  return e ? static_cast<double>(e->FrameCount()) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* rubble_scene() {
+  rc::Engine* e = rc::Running();
+  return e ? e->ActiveSceneName().c_str() : "";
+}
+
+EMSCRIPTEN_KEEPALIVE int rubble_errors() {
+  rc::Engine* e = rc::Running();
+  return e ? static_cast<int>(e->Errors().size()) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int rubble_pref_has(const char* key) {
+  rc::Engine* e = rc::Running();
+  return e && e->Prefs().Has(key) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE double rubble_pref(const char* key) {
+  rc::Engine* e = rc::Running();
+  if (!e) return 0;
+  const auto& all = e->Prefs().All();
+  auto it = all.find(key);
+  if (it == all.end()) return 0;
+  if (std::holds_alternative<int>(it->second)) return std::get<int>(it->second);
+  return std::get<float>(it->second);
+}
+
+// Where a named button is, as fractions of the canvas from its top left (x, then y, in the
+// two floats at `out`); 0 when no such button is on screen.
+EMSCRIPTEN_KEEPALIVE int rubble_button(const char* name, float* out) {
+  rc::Engine* e = rc::Running();
+  if (!e || !e->locateUiElement) return 0;
+  std::optional<rc::Vec2> at = e->locateUiElement(name);
+  if (!at) return 0;
+  out[0] = at->x / static_cast<float>(e->Config().screenWidth);
+  out[1] = 1.0f - at->y / static_cast<float>(e->Config().screenHeight);
+  return 1;
+}
+}
+#endif
