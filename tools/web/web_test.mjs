@@ -135,13 +135,15 @@ async function waitForGame(page, what, timeoutMs = 180000) {
   }
 }
 
-// Game pixels (origin bottom left, y up) to the page's CSS pixels over the canvas.
+// The bot's pixels (origin bottom left, y up, on the native game's screen) to the page's CSS
+// pixels over the canvas. The browser game's screen is the canvas in CSS pixels, so at the
+// bot's own size this is only the flip of y.
 async function canvasMapping(page) {
-  return page.evaluate(() => {
-    const c = (window.Module && Module.canvas) || document.querySelector('canvas');
-    const r = c.getBoundingClientRect();
-    return { left: r.left, top: r.top, sx: r.width / c.width, sy: r.height / c.height, h: c.height };
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
   });
+  return { left: r.left, top: r.top, sx: r.width / kBotScreen.width, sy: r.height / kBotScreen.height, h: kBotScreen.height };
 }
 
 // Plays `touches` by the game's own clock: each goes to the browser as a real touch once the
@@ -210,7 +212,9 @@ function showLog(log) {
 
 // ------------------------------------------------------------------ the runs
 
-const kPhone = { width: 540, height: 960, deviceScaleFactor: 1 };
+// The native game's default screen, on which the bot plays; the page is given the same size.
+const kBotScreen = { width: 540, height: 960 };
+const kPhone = { ...kBotScreen, deviceScaleFactor: 1 };
 
 async function playLevelOneAndReload(o, url) {
   const { touches, line } = botTouches(o.game, {});
