@@ -200,6 +200,21 @@ async function openPage(browser, url, viewport, lang, log) {
     Object.defineProperty(navigator, 'language', { get: () => l });
     Object.defineProperty(navigator, 'languages', { get: () => [l] });
   }, lang);
+  // Every animation frame by the browser's own clock, and how long its callbacks (the game's
+  // frame) took, once window.rubbleTiming is set.
+  await page.evaluateOnNewDocument(() => {
+    window.rubbleFrames = [];
+    window.rubbleWork = [];
+    const raf = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (cb) =>
+      raf((t) => {
+        const begin = performance.now();
+        cb(t);
+        if (!window.rubbleTiming) return;
+        window.rubbleFrames.push(t);
+        window.rubbleWork.push(performance.now() - begin);
+      });
+  });
   page.on('console', (m) => log.push(m.text()));
   page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
   await page.goto(url, { waitUntil: 'load', timeout: 180000 });
@@ -259,31 +274,25 @@ async function timeHeaviestLevel(o, url) {
     const start = Object.entries(kHeaviest).map(([k, v]) => `set-int=${k}=${v}`).join('&');
     const page = await openPage(browser, `${url}?${start}`, kPhone, 'en-US', log);
     await waitForGame(page, 'first load');
-    // Every animation frame's start, by the browser's own clock, from the first touch on.
-    await page.evaluate(() => {
-      window.rubbleFrames = [];
-      const tick = (t) => {
-        if (window.rubbleTiming) window.rubbleFrames.push(t);
-        requestAnimationFrame(tick);
-      };
-      requestAnimationFrame(tick);
-    });
     let started = false;
     await playTouches(page, touches, () => {
       if (!started) page.evaluate(() => (window.rubbleTiming = true));
       started = true;
     });
-    await sleep(3000);
-    const frames = await page.evaluate(() => window.rubbleFrames);
+    const won = await waitForPref(page, 'Progress', kHeaviest.Progress + 1, 20000);
+    const { frames, work } = await page.evaluate(() => ({ frames: window.rubbleFrames, work: window.rubbleWork }));
     const gaps = frames.slice(1).map((t, i) => t - frames[i]);
     if (gaps.length < 10) fail('too few frames were timed');
-    const sorted = [...gaps].sort((a, b) => a - b);
     const seconds = (frames[frames.length - 1] - frames[0]) / 1000;
-    const pct = (p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+    const figures = (list) => {
+      const sorted = [...list].sort((a, b) => a - b);
+      const at = (p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))].toFixed(1);
+      return `median ${at(0.5)} ms, 99th percentile ${at(0.99)} ms, longest ${sorted[sorted.length - 1].toFixed(1)} ms`;
+    };
     console.log(
-      `web-test: ${gaps.length} frames in ${seconds.toFixed(1)} s: ${(gaps.length / seconds).toFixed(1)} frames per second, ` +
-        `median ${pct(0.5).toFixed(1)} ms, 99th percentile ${pct(0.99).toFixed(1)} ms, ` +
-        `longest ${sorted[sorted.length - 1].toFixed(1)} ms, ${gaps.filter((g) => g > 50).length} frames above 50 ms`,
+      `web-test: from the first touch to the ${won ? 'win' : 'end (the level was not won)'}: ${gaps.length} frames in ` +
+        `${seconds.toFixed(1)} s, ${(gaps.length / seconds).toFixed(1)} frames per second; between frames ${figures(gaps)}, ` +
+        `${gaps.filter((g) => g > 50).length} above 50 ms; the game's own work per frame ${figures(work)}`,
     );
   } finally {
     await browser.close();
