@@ -16,8 +16,8 @@ namespace browser {
 void StartLoadingSaves(const std::string& dir);
 /// True once the read has ended, well or not; the preference store may be opened from then on.
 bool SavesLoaded();
-/// Copies the folder to the browser's storage after every commit of `store`, one copy at a
-/// time. The store must outlive the browser page's run.
+/// Copies the folder to the browser's storage now, as opening `store` left it, and after every
+/// commit of the store, one copy at a time. The store must outlive the browser page's run.
 void MirrorCommits(PrefStore& store);
 
 }  // namespace browser

@@ -1,8 +1,9 @@
 // Plays the browser build in the system's headless Chromium, by touch, as a phone player would.
 //   node tools/web/web_test.mjs --page build-web --game build/rubblecity [--timing] [--screenshots DIR]
 // Default: level 1 is played with the touches the autoplay bot makes in the native game, until
-// it is won; the page is then reloaded and the saved "Progress" must read 2. Exit code 0 only
-// then.
+// it is won; the page is then reloaded and the saved "Progress" must read 2; then the stored file
+// is damaged in the browser's storage, and the next load must report it, keep it aside and start
+// afresh. Exit code 0 only then.
 // --timing: the heaviest level of world 1 is played the same way while the page records every
 // animation frame's interval, and the figures are printed.
 // --screenshots DIR: pictures of the level screen at two phone sizes, and in Japanese.
@@ -256,9 +257,57 @@ async function playLevelOneAndReload(o, url) {
       fail(`after a reload "Progress" reads ${after}, not 2`);
     }
     console.log('web-test: after a reload "Progress" reads 2');
+    await damagedStoreIsKeptAside(page, log);
   } finally {
     await browser.close();
   }
+}
+
+// The browser keeps the saves folder as one IndexedDB record per file. A store damaged there
+// must be reported, kept aside under its own name and replaced, as on the desktop.
+async function damagedStoreIsKeptAside(page, log) {
+  const keys = await page.evaluate(
+    () =>
+      new Promise((done, failed) => {
+        const open = indexedDB.open('/data');
+        open.onerror = () => failed(new Error(String(open.error)));
+        open.onsuccess = () => {
+          const db = open.result;
+          const files = db.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+          const get = files.get('/data/prefs.sqlite');
+          get.onsuccess = () => {
+            const entry = get.result;
+            entry.contents = new TextEncoder().encode('not a preference store');
+            files.put(entry, '/data/prefs.sqlite').onsuccess = () => {
+              db.close();
+              done('damaged');
+            };
+          };
+        };
+      }),
+  );
+  if (keys !== 'damaged') fail('could not damage the stored file');
+  log.length = 0;
+  await page.reload({ waitUntil: 'load', timeout: 180000 });
+  await waitForGame(page, 'reload after damage');
+  await waitForSaves(page);
+  const reported = log.some((l) => l.includes('the store is damaged') && l.includes('prefs.sqlite.damaged-'));
+  const aside = await page.evaluate(
+    () =>
+      new Promise((done) => {
+        const open = indexedDB.open('/data');
+        open.onsuccess = () => {
+          const req = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+          req.onsuccess = () => done(req.result.filter((k) => String(k).includes('.damaged-')));
+        };
+      }),
+  );
+  const progress = await probe(page, 'r.pref("Progress")');
+  if (!reported || aside.length !== 1 || progress === 2) {
+    showLog(log);
+    fail(`a damaged store: reported ${reported}, kept aside ${JSON.stringify(aside)}, "Progress" ${progress}`);
+  }
+  console.log(`web-test: a damaged store was reported, kept aside as ${aside[0]} and replaced`);
 }
 
 // The level of world 1 with the most to break; its number is the stage, as world 1 starts at 1.

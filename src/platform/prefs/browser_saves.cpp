@@ -78,6 +78,10 @@ bool SavesLoaded() { return g_loaded; }
 
 void MirrorCommits(PrefStore& store) {
   store.afterCommit = [] { Sync().Committed(); };
+  // Opening may already have changed the folder without a commit: a damaged store moved aside
+  // and a new one created. Left in memory only, the next visit would find the damage again and
+  // the kept copy would be lost with the page.
+  Sync().Committed();
 }
 
 }  // namespace rc::browser
