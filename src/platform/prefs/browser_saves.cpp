@@ -12,7 +12,9 @@
 namespace {
 
 bool g_loaded = false;
+bool g_loadFailed = false;
 std::string g_dir;
+rc::PrefStore* g_store = nullptr;
 
 // The mount and the first read. A browser without usable storage (some private windows)
 // still plays, from memory.
@@ -20,6 +22,8 @@ EM_JS(void, rubble_idb_load, (const char* dir), {
   var path = UTF8ToString(dir);
   try {
     FS.mkdirTree(path);
+    // Without IndexedDB the file system's sync stops the whole program instead of failing.
+    if (typeof indexedDB == = "undefined" || !indexedDB) throw new Error("this browser has no IndexedDB");
     FS.mount(IDBFS, {}, path);
   } catch (e) {
     console.error("saves: cannot mount the browser's storage at " + path + ": " + e);
@@ -52,6 +56,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void rubble_idb_loaded(int ok) {
   if (!ok) std::cerr << "preferences " << g_dir << ": progress will not survive a reload of this page\n";
+  g_loadFailed = !ok;
   g_loaded = true;
 }
 
@@ -59,6 +64,8 @@ EMSCRIPTEN_KEEPALIVE void rubble_idb_stored(int ok) {
   rc::SaveSync& s = Sync();
   const bool firstFailure = !ok && s.Failures() == 0;
   s.Finished(ok != 0);
+  // The player is told on screen, as when the desktop's disk refuses the store.
+  if (g_store) g_store->SetMirrorFailing(!ok || g_loadFailed);
   if (firstFailure) std::cerr << "preferences " << g_dir << ": not stored; tried again at the next change\n";
 }
 
@@ -77,6 +84,8 @@ void StartLoadingSaves(const std::string& dir) {
 bool SavesLoaded() { return g_loaded; }
 
 void MirrorCommits(PrefStore& store) {
+  g_store = &store;
+  store.SetMirrorFailing(g_loadFailed);
   store.afterCommit = [] { Sync().Committed(); };
   // Opening may already have changed the folder without a commit: a damaged store moved aside
   // and a new one created. Left in memory only, the next visit would find the damage again and
