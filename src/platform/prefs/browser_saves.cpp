@@ -23,7 +23,7 @@ EM_JS(void, rubble_idb_load, (const char* dir), {
   try {
     FS.mkdirTree(path);
     // Without IndexedDB the file system's sync stops the whole program instead of failing.
-    if (typeof indexedDB == = "undefined" || !indexedDB) throw new Error("this browser has no IndexedDB");
+    if (typeof indexedDB == "undefined" || !indexedDB) throw new Error("this browser has no IndexedDB");
     FS.mount(IDBFS, {}, path);
   } catch (e) {
     console.error("saves: cannot mount the browser's storage at " + path + ": " + e);
