@@ -17,7 +17,8 @@ std::string g_dir;
 rc::PrefStore* g_store = nullptr;
 
 // The mount and the first read. A browser without usable storage (some private windows)
-// still plays, from memory.
+// still plays, from memory. (The scripts below are laid out by the C++ formatter, which splits
+// "===" into "== =": they compare with "==".)
 EM_JS(void, rubble_idb_load, (const char* dir), {
   var path = UTF8ToString(dir);
   try {
