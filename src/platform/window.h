@@ -20,6 +20,9 @@ struct WindowOptions {
   bool hidden = false;
   /// Ask for OpenGL ES 3.0 instead of desktop GL 3.3 core, as phones and browsers have.
   bool gles = false;
+  /// Ask for 4x multisampling (smooth block edges). Software rasterisers pay for it in every
+  /// pixel of every frame.
+  bool multisample = true;
   std::string title = "Rubble City";
   /// When set: run until `screenshotAfter` game seconds have passed, save the frame there as
   /// PNG and quit.

@@ -26,8 +26,9 @@ if [ ! -f "$out/fonts-cjk.data" ] || [ "$(ls -t "$out/fonts-cjk.data" "${cjk[@]}
   [ "$(cat "$out/fonts-cjk.list" 2>/dev/null)" != "${cjk[*]}" ]; then
   args=()
   for f in "${cjk[@]}"; do args+=("$f@$f"); done
+  # The packager's reminder about the filesystem does not apply: the game's own pack brings it.
   python3 /usr/share/emscripten/tools/file_packager.py "$out/fonts-cjk.data" --preload "${args[@]}" \
-    --js-output="$out/fonts-cjk.js" >/dev/null
+    --js-output="$out/fonts-cjk.js" 2>&1 >/dev/null | { grep -v FORCE_FILESYSTEM || true; } >&2
   echo "${cjk[*]}" >"$out/fonts-cjk.list"
 fi
 echo "web build: $out/index.html"

@@ -6,6 +6,10 @@ if(NOT EXISTS "${RUBBLE_WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "RUBBLE_WEB_PREFIX (${RUBBLE_WEB_PREFIX}) holds no libraries: run tools/web/build_deps.sh")
 endif()
 
+# emcc's JavaScript optimiser needs Debian's node modules, which a node of another origin does
+# not search: the link finds them however the build is started.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
 file(GLOB_RECURSE _web_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 add_executable(rubblecity ${_web_srcs})
 set(_p ${RUBBLE_WEB_PREFIX}/include)

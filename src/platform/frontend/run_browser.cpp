@@ -13,6 +13,7 @@
 #include "platform/browser.h"
 #include "platform/engine.h"
 #include "platform/frontend/input_pump.h"
+#include "platform/frontend/pointer_arbiter.h"
 #include "platform/frontend/window_host.h"
 #include "platform/prefs.h"
 #include "platform/render/render_module.h"
@@ -39,16 +40,21 @@ class BrowserSession {
   explicit BrowserSession(Engine& engine) : engine_(engine) {}
 
   bool Start() {
-    // SDL would also report each touch as a mouse press; the finger alone is the pointer.
+    // SDL would also report each touch as a mouse press (marked, and ignored by the arbiter
+    // anyway); the finger alone is the pointer.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
     WindowOptions w;
     w.gles = true;
-    // The page sizes the canvas (the whole viewport); a resizable window follows it.
+    // The page sizes the canvas; a resizable window follows it.
     w.resizable = true;
     // Swap timing belongs to the browser's loop, which does not exist yet at this point.
     w.vsync = false;
+    // Measured in headless Chromium's software rasteriser, multisampling made each frame 1.4
+    // times as long; a phone's screen, at two or three device pixels a point, shows little
+    // of the jagged edges it smooths.
+    w.multisample = false;
     w.width = std::max(1, static_cast<int>(cssW));
     w.height = std::max(1, static_cast<int>(cssH));
     std::string error;
@@ -117,10 +123,6 @@ class BrowserSession {
     return Vec2(std::clamp(x, 0.0f, 1.0f) * (w - 1), (1.0f - std::clamp(y, 0.0f, 1.0f)) * (h - 1));
   }
 
-  // A desktop browser's mouse counts only while no finger is down: a touch screen laptop must
-  // not feed both at once.
-  bool MouseCounts(Uint32 which) const { return which != SDL_TOUCH_MOUSEID && !finger_; }
-
   void PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -129,33 +131,19 @@ class BrowserSession {
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
             UpdateScreenSize();
           break;
-        // The game is played with one finger: the first one down is the pointer until it
-        // lifts, and the others are ignored.
-        case SDL_FINGERDOWN:
-          if (!finger_) {
-            finger_ = e.tfinger.fingerId;
-            pump_.PointerDown(FingerToScreen(e.tfinger.x, e.tfinger.y));
-          }
-          break;
-        case SDL_FINGERMOTION:
-          if (finger_ && *finger_ == e.tfinger.fingerId) pump_.PointerMove(FingerToScreen(e.tfinger.x, e.tfinger.y));
-          break;
-        case SDL_FINGERUP:
-          if (finger_ && *finger_ == e.tfinger.fingerId) {
-            pump_.PointerUp(FingerToScreen(e.tfinger.x, e.tfinger.y));
-            finger_.reset();
-          }
-          break;
+        case SDL_FINGERDOWN: pointer_.FingerDown(e.tfinger.fingerId, FingerToScreen(e.tfinger.x, e.tfinger.y)); break;
+        case SDL_FINGERMOTION: pointer_.FingerMove(e.tfinger.fingerId, FingerToScreen(e.tfinger.x, e.tfinger.y)); break;
+        case SDL_FINGERUP: pointer_.FingerUp(e.tfinger.fingerId, FingerToScreen(e.tfinger.x, e.tfinger.y)); break;
         case SDL_MOUSEBUTTONDOWN:
-          if (e.button.button == SDL_BUTTON_LEFT && MouseCounts(e.button.which))
-            pump_.PointerDown(MouseToScreen(e.button.x, e.button.y));
+          if (e.button.button == SDL_BUTTON_LEFT)
+            pointer_.MouseDown(e.button.which == SDL_TOUCH_MOUSEID, MouseToScreen(e.button.x, e.button.y));
           break;
         case SDL_MOUSEBUTTONUP:
-          if (e.button.button == SDL_BUTTON_LEFT && MouseCounts(e.button.which))
-            pump_.PointerUp(MouseToScreen(e.button.x, e.button.y));
+          if (e.button.button == SDL_BUTTON_LEFT)
+            pointer_.MouseUp(e.button.which == SDL_TOUCH_MOUSEID, MouseToScreen(e.button.x, e.button.y));
           break;
         case SDL_MOUSEMOTION:
-          if (MouseCounts(e.motion.which)) pump_.PointerMove(MouseToScreen(e.motion.x, e.motion.y));
+          pointer_.MouseMove(e.motion.which == SDL_TOUCH_MOUSEID, MouseToScreen(e.motion.x, e.motion.y));
           break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -170,7 +158,7 @@ class BrowserSession {
   WindowHost host_;
   RenderModule* render_ = nullptr;
   InputPump pump_;
-  std::optional<SDL_FingerID> finger_;
+  PointerArbiter pointer_{pump_};
   double lastMs_ = -1;
   bool ready_ = false;
 };

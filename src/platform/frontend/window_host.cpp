@@ -38,7 +38,7 @@ bool WindowHost::Open(const WindowOptions& opts, std::string* error) {
   // First with 4x multisampling for clean block edges, then without: some drivers (and
   // virtual displays) offer no multisampled configuration at all.
   std::string last;
-  for (int samples : {4, 0}) {
+  for (int samples : {opts.multisample ? 4 : 0, 0}) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, opts.gles ? 0 : 3);
