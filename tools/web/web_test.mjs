@@ -148,17 +148,21 @@ async function canvasMapping(page) {
 }
 
 // Plays `touches` by the game's own clock: each goes to the browser as a real touch once the
-// game has run as long as the bot's game had when it made it.
+// game has run as long as the bot's game had when it made it. The bot made them in separate
+// frames, and so must they arrive: a press and the first move of a drag read in one slow
+// frame would start the drag where the finger already is, and the shot would go astray.
 async function playTouches(page, touches, onTouch) {
   const cdp = await page.createCDPSession();
   const map = await canvasMapping(page);
   const t0 = await probe(page, 'M._rubble_game_seconds()');
+  let sentInFrame = -1;
   for (const t of touches) {
     for (;;) {
       const now = (await probe(page, 'M._rubble_game_seconds()')) - t0;
-      if (now >= t.at) break;
+      if (now >= t.at && (await probe(page, 'r.frame()')) > sentInFrame) break;
       await sleep(Math.min(50, Math.max(1, (t.at - now) * 500)));
     }
+    sentInFrame = await probe(page, 'r.frame()');
     const point = { x: map.left + t.x * map.sx, y: map.top + (map.h - t.y) * map.sy, id: 1 };
     const type = t.kind === 'down' ? 'touchStart' : t.kind === 'move' ? 'touchMove' : 'touchEnd';
     await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: t.kind === 'up' ? [] : [point] });
@@ -194,8 +198,9 @@ async function openBrowser(o, lang) {
   return puppeteer.launch({ executablePath: o.chromium, headless: true, args, protocolTimeout: 300000 });
 }
 
-async function openPage(browser, url, viewport, lang, log) {
-  const page = await browser.newPage();
+// `where`: the browser, or one of its separate profiles.
+async function openPage(where, url, viewport, lang, log) {
+  const page = await where.newPage();
   await page.setViewport({ ...viewport, isMobile: true, hasTouch: true });
   await page.evaluateOnNewDocument((l) => {
     Object.defineProperty(navigator, 'language', { get: () => l });
@@ -232,22 +237,38 @@ function showLog(log) {
 const kBotScreen = { width: 540, height: 960 };
 const kPhone = { ...kBotScreen, deviceScaleFactor: 1 };
 
+const kAttempts = 4;
+
 async function playLevelOneAndReload(o, url) {
   const { touches, line } = botTouches(o.game, {});
   console.log(`web-test: the bot's touches from the native game (${line.trim()}): ${touches.length} events`);
   const browser = await openBrowser(o, 'en-US');
   const log = [];
   try {
-    const page = await openPage(browser, url, kPhone, 'en-US', log);
-    await waitForGame(page, 'first load');
-    const before = await probe(page, 'r.pref("Progress")');
-    if (before > 1) fail(`a fresh browser profile starts at level ${before}`);
-    await playTouches(page, touches);
-    if (!(await waitForPref(page, 'Progress', 2, 30000))) {
-      showLog(log);
-      fail(`level 1 was not won by touch ("Progress" reads ${await probe(page, 'r.pref("Progress")')})`);
+    // The browser's frames are not the bot's: physics steps group differently, and now and
+    // then a block falls another way and a shot misses. The level is then played again, from
+    // a fresh profile as the bot's was: a profile that played before starts differently (the
+    // first start's panel, the stored per-level choices).
+    let page;
+    for (let attempt = 1; ; ++attempt) {
+      const context = await browser.createBrowserContext();
+      page = await openPage(context, url, kPhone, 'en-US', log);
+      await waitForGame(page, `attempt ${attempt}`);
+      const before = await probe(page, 'r.pref("Progress")');
+      if (before > 1) fail(`a fresh browser profile starts at level ${before}`);
+      await playTouches(page, touches);
+      if (await waitForPref(page, 'Progress', 2, 30000)) {
+        console.log(`web-test: level 1 won by touch in headless Chromium (attempt ${attempt} of ${kAttempts})`);
+        break;
+      }
+      const progress = await probe(page, 'r.pref("Progress")');
+      if (attempt === kAttempts) {
+        showLog(log);
+        fail(`level 1 was not won by touch in ${kAttempts} attempts ("Progress" reads ${progress})`);
+      }
+      console.log(`web-test: attempt ${attempt}: level 1 not won ("Progress" reads ${progress}); playing it again`);
+      await context.close();
     }
-    console.log('web-test: level 1 won by touch in headless Chromium');
     await waitForSaves(page);
     await page.reload({ waitUntil: 'load', timeout: 180000 });
     await waitForGame(page, 'reload');
