@@ -16,7 +16,10 @@
 #define RUBBLE_HAS_WINDOW 1
 #endif
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
 #include "platform/browser.h"
+#include "platform/browser_saves.h"
 #endif
 
 namespace {
@@ -158,13 +161,32 @@ int RunHeadless(const Options& o) {
 #ifdef __EMSCRIPTEN__
 // In a page there is only the canvas: no headless runs, no files to record into. The page's
 // own folder holds the saves, so that one mount keeps them across visits.
-int RunInBrowser(Options o) {
-  if (o.dataDir.empty()) o.dataDir = "/data";
+Options g_browserOptions;
+
+void StartInBrowser() {
+  const Options& o = g_browserOptions;
   // The page lives on after main() returns, and the engine with it.
   auto* engine = new rc::Engine(ConfigFrom(o, false));
+  rc::browser::MirrorCommits(engine->Prefs());
   ApplySettings(*engine, o);
-  if (!engine->LoadSceneNow(o.scene.empty() ? "Boot" : o.scene)) return 1;
-  return rc::RunBrowser(*engine);
+  if (!engine->LoadSceneNow(o.scene.empty() ? "Boot" : o.scene)) return;
+  rc::RunBrowser(*engine);
+}
+
+int RunInBrowser(Options o) {
+  if (o.dataDir.empty()) o.dataDir = "/data";
+  g_browserOptions = std::move(o);
+  // The saves come back from the browser's storage asynchronously: a store opened before
+  // they are in would start a fresh game over them.
+  rc::browser::StartLoadingSaves(g_browserOptions.dataDir);
+  emscripten_set_main_loop(
+      [] {
+        if (!rc::browser::SavesLoaded()) return;
+        emscripten_cancel_main_loop();
+        StartInBrowser();
+      },
+      0, 1);
+  return 0;
 }
 #endif
 

@@ -3,6 +3,7 @@
 // Absent keys read 0; reads are served from memory. A write outside a held batch is durable
 // when it returns; while the engine holds a frame's batch, the frame's writes reach the disk
 // together at its end, so a crash keeps all of them or none.
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -23,6 +24,7 @@ class PrefStore {
     kLocked,    // another running copy of the game owns the data directory
     kReadOnly,  // the data directory or the store cannot be written
     kFailing,   // the disk refuses the writes (full, or the store cannot be opened): retried
+    kNotKept,   // the file is written, but the copy that must follow it (the browser's storage) is refused
   };
 
   /// Opens (or creates) the store at `path` and takes the lock on its folder. A damaged or
@@ -52,8 +54,14 @@ class PrefStore {
   void Commit();
   static constexpr int kRetryCommits = 300;  // five seconds of frames
 
-  SaveState State() const { return state_; }
-  bool Saving() const { return state_ == SaveState::kSaving; }
+  SaveState State() const { return state_ == SaveState::kSaving && mirrorFailing_ ? SaveState::kNotKept : state_; }
+  bool Saving() const { return State() == SaveState::kSaving; }
+  /// The copy that follows the file (see afterCommit) was refused, or works again.
+  void SetMirrorFailing(bool failing) { mirrorFailing_ = failing; }
+
+  /// Called after each transaction that reached the file (once per held batch), for a copy
+  /// that must follow the file (the browser's storage).
+  std::function<void()> afterCommit;
 
  private:
   struct Db;
@@ -74,6 +82,7 @@ class PrefStore {
   std::set<std::string, std::less<>> unsaved_;
   SaveState state_ = SaveState::kSaving;
   bool holding_ = false;
+  bool mirrorFailing_ = false;
   // Writing may be tried again: what the disk holds is known (read at open, or no file).
   bool retryable_ = false;
   int commitsUntilRetry_ = 0;

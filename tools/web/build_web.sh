@@ -17,15 +17,18 @@ emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUBBLE_WEB_PR
 cmake --build "$out" -j "$jobs"
 cp tools/web/index.html "$out/index.html"
 
-# Both Droid fonts, at the paths the font set searches on the desktop: the Full one has the
-# kana and ideographs, the other all of Hangul.
-cjk=(/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf
-  /usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf)
-if [ ! -f "$out/fonts-cjk.data" ] || [ "$(ls -t "$out/fonts-cjk.data" "${cjk[@]}" | head -n 1)" != "$out/fonts-cjk.data" ]; then
+# The fonts browser::FontsToFetch names, at the paths the font set searches on the desktop.
+# DroidSansFallback alone has all of Hangul and every kana and ideograph of our texts; the
+# Full one would add 2 MB (gzipped) of characters no text uses.
+cjk=(/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf)
+# The pack is made again when a font changes or the list does.
+if [ ! -f "$out/fonts-cjk.data" ] || [ "$(ls -t "$out/fonts-cjk.data" "${cjk[@]}" | head -n 1)" != "$out/fonts-cjk.data" ] ||
+  [ "$(cat "$out/fonts-cjk.list" 2>/dev/null)" != "${cjk[*]}" ]; then
   args=()
   for f in "${cjk[@]}"; do args+=("$f@$f"); done
   # The packager's reminder about the filesystem does not apply: the game's own pack brings it.
   python3 /usr/share/emscripten/tools/file_packager.py "$out/fonts-cjk.data" --preload "${args[@]}" \
     --js-output="$out/fonts-cjk.js" 2>&1 >/dev/null | { grep -v FORCE_FILESYSTEM || true; } >&2
+  echo "${cjk[*]}" >"$out/fonts-cjk.list"
 fi
 echo "web build: $out/index.html"

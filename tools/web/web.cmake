@@ -47,6 +47,8 @@ set(_exports _main _rubble_frame _rubble_scene _rubble_errors _rubble_pref_has _
   _malloc _free)
 list(JOIN _exports "," _exports)
 target_link_options(rubblecity PRIVATE -fexceptions
+  # The saves folder is mirrored into the browser's IndexedDB (src/platform/prefs/browser_saves.cpp).
+  -lidbfs.js
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
   -sENVIRONMENT=web

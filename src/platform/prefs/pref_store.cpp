@@ -292,6 +292,13 @@ Failure LoadValues(sqlite3* db, const std::string& path, PrefStore::Values* out)
 // disk when its commit returns and survives a killed process or a power cut; a rollback journal
 // would need two to three fsyncs per commit for the same promise.
 Failure UseWriteAheadLog(sqlite3* db, const std::string& path) {
+#ifdef __EMSCRIPTEN__
+  // A browser page's files are memory, copied whole to the browser's storage between frames:
+  // the log saves no fsync there, and its shared index needs a shared mmap the browser only
+  // imitates. A commit leaves the plain file complete, which is what the copy takes.
+  (void)path;
+  return Exec(db, "PRAGMA journal_mode = DELETE;");
+#else
   Statement mode;
   std::string got;
   if (sqlite3_prepare_v2(db, "PRAGMA journal_mode = WAL;", -1, &mode.stmt, nullptr) == SQLITE_OK &&
@@ -303,6 +310,7 @@ Failure UseWriteAheadLog(sqlite3* db, const std::string& path) {
   // FULL sync is just as durable, only slower.
   if (got != "wal") Report(path, "write-ahead log unavailable, using a rollback journal");
   return Exec(db, "PRAGMA synchronous = FULL;");
+#endif
 }
 
 // Opens the store for reading and writing, creating it when there is none; `loaded` gets its
@@ -577,6 +585,7 @@ bool PrefStore::WriteUnsaved() {
     if (db_->failing) Report(path_, "writing works again");
     db_->failing = false;
     state_ = SaveState::kSaving;
+    if (afterCommit) afterCommit();
     return true;
   }
   Exec(h, "ROLLBACK;");

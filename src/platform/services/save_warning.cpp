@@ -14,6 +14,8 @@ const char* WarningText(PrefStore::SaveState s) {
     case PrefStore::SaveState::kLocked: return "Another copy of the game is running: progress is not being saved";
     case PrefStore::SaveState::kReadOnly: return "The save folder is read-only: progress is not being saved";
     case PrefStore::SaveState::kFailing: return "Progress is not being saved (is the disk full?)";
+    case PrefStore::SaveState::kNotKept:
+      return "This browser is not keeping the progress (a private window, or its storage is full?)";
     case PrefStore::SaveState::kSaving: break;
   }
   return "";

@@ -2,6 +2,10 @@
 
 #include "platform/ui/bitmap_io.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/browser_fonts.h"
+#endif
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -241,7 +245,12 @@ FontSet::FontSet(std::vector<FontRole> roles, bool useFontconfig)
 FontSet::~FontSet() = default;
 
 FontSet& FontSet::Shared() {
+#ifdef __EMSCRIPTEN__
+  // The page holds only the fonts it packed or fetched for the player's language.
+  static FontSet shared(browser::FontChain(SystemLanguage()), false);
+#else
   static FontSet shared(DefaultRoles(), true);
+#endif
   return shared;
 }
 

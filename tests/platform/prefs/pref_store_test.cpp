@@ -395,6 +395,49 @@ TEST_F(PrefStoreTest, HeldWritesReachTheDiskTogetherAtCommit) {
   EXPECT_EQ(onDisk("WorldNumber"), 2);
 }
 
+TEST_F(PrefStoreTest, TheCommitHookFollowsWhatReachedTheFile) {
+  // The browser copies the file after each hook call: a batch must call it once, after the
+  // whole batch, and a refused write must not look saved.
+  auto store = std::make_unique<rc::PrefStore>(path_);
+  int calls = 0;
+  int progressOnDiskAtCall = -1;
+  store->afterCommit = [&] {
+    ++calls;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'Progress';", -1, &s, nullptr);
+    progressOnDiskAtCall = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+  };
+  store->SetInt("Progress", 1);  // outside a batch: committed at once
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(progressOnDiskAtCall, 1);
+
+  store->Hold();
+  store->SetInt("Progress", 2);
+  store->SetInt("SubProgress", 2);
+  EXPECT_EQ(calls, 1);
+  store->Commit();
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(progressOnDiskAtCall, 2);
+
+  store->Hold();
+  store->Commit();  // a frame that wrote nothing
+  EXPECT_EQ(calls, 2);
+
+  {
+    rc::test::FullDisk full;
+    store->SetInt("Progress", 3);
+    EXPECT_EQ(calls, 2);
+  }
+  for (int i = 0; i <= rc::PrefStore::kRetryCommits && !store->Saving(); ++i) store->Commit();
+  ASSERT_TRUE(store->Saving());
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(progressOnDiskAtCall, 3);
+}
+
 TEST_F(PrefStoreTest, ASecondCopyReadsTheProgressAndSavesNothing) {
   rc::PrefStore first(path_);
   first.SetInt("Progress", 20);

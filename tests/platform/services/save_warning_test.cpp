@@ -46,4 +46,16 @@ TEST(SaveWarning, AFullDiskIsShownUntilWritingWorksAgain) {
   EXPECT_EQ(rc::PrefStore(h->engine().Config().prefsPath).GetInt("Progress"), 5);
 }
 
+TEST(SaveWarning, StorageThatDoesNotKeepTheFileIsShownUntilItDoes) {
+  rc::Harness h;
+  h.Frames(2);
+  h.engine().Prefs().SetMirrorFailing(true);
+  h.Frames(1);
+  EXPECT_NE(ShownWarning(h).find("not keeping the progress"), std::string::npos) << ShownWarning(h);
+  EXPECT_FALSE(h.engine().Prefs().Saving());
+  h.engine().Prefs().SetMirrorFailing(false);
+  h.Frames(1);
+  EXPECT_EQ(ShownWarning(h), "");
+}
+
 }  // namespace
