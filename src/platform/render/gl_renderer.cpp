@@ -93,9 +93,10 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
              (gles_ ? " ES (3.0 needed)" : " (3.3 needed)");
     return false;
   }
-  const std::string prelude = gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                      "precision highp sampler2DShadow;\n"
-                                    : "#version 330 core\n";
+  const std::string prelude = (gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                       "precision highp sampler2DShadow;\n"
+                                     : "#version 330 core\n") +
+                              std::string("#define SHADOW_TAPS ") + std::to_string(kShadowTaps) + "\n";
   meshProgram_ = Link(prelude, shaders::kMeshVertex, shaders::kMeshFragment, error);
   depthProgram_ = meshProgram_ ? Link(prelude, shaders::kDepthVertex, shaders::kDepthFragment, error) : 0;
   particleProgram_ = depthProgram_ ? Link(prelude, shaders::kParticleVertex, shaders::kParticleFragment, error) : 0;

@@ -95,7 +95,15 @@ class GlRenderer : private TextureSource {
   GLuint uiVao_ = 0, uiVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   GLuint whiteTex_ = 0;
+#ifdef __EMSCRIPTEN__
+  // A browser without a GPU draws WebGL on the CPU, where the shadow pass and its filter were
+  // most of each frame; a phone's small screen shows little of what the finer map adds.
+  static constexpr int kShadowTaps = 2;
+  int shadowSize_ = 1024;
+#else
+  static constexpr int kShadowTaps = 4;
   int shadowSize_ = 2048;
+#endif
   std::unordered_map<int, GpuMesh> meshes_;
   std::unordered_map<const ui::Bitmap*, Texture> bitmapTextures_;
   std::unordered_map<std::string, Texture> spriteTextures_;

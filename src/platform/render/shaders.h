@@ -72,14 +72,15 @@ layout(location = 0) out vec4 outColor;
 float Shadow() {
   vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // A 4 x 4 tent of hardware-filtered taps: soft edges without a blur pass.
+  // A square tent of hardware-filtered taps (SHADOW_TAPS a side, from the renderer): soft
+  // edges without a blur pass.
   float sum = 0.0;
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) {
-      vec2 o = (vec2(float(x), float(y)) - 1.5) * uShadowTexel * 1.25;
+  for (int y = 0; y < SHADOW_TAPS; ++y)
+    for (int x = 0; x < SHADOW_TAPS; ++x) {
+      vec2 o = (vec2(float(x), float(y)) - 0.5 * float(SHADOW_TAPS - 1)) * uShadowTexel * 1.25;
       sum += texture(uShadowMap, vec3(p.xy + o, p.z));
     }
-  return sum / 16.0;
+  return sum / float(SHADOW_TAPS * SHADOW_TAPS);
 }
 
 float FogKeep(float d) {
