@@ -474,8 +474,10 @@ std::shared_ptr<Bitmap> FontSet::Render(const TextRequest& req) {
     float o = edge.empty() ? 0.0f : edge[p] / 255.0f;
     float a = f + o * (1 - f);
     Vec3 rgb(req.color);
-    // Fully clear pixels keep a colour of the text so that filtering does not darken edges.
-    if (a > 0 && o > 0) rgb = (Vec3(req.color) * f + Vec3(req.outlineColor) * o * (1 - f)) / a;
+    // Fully clear pixels of an outlined label take the outline's colour, so that filtering
+    // does not lighten its rim. Inside a letter the stroke's ring can be clear while the fill
+    // is solid: those pixels are the text's, or every letter shows a dark line inside it.
+    if (a > 0) rgb = (Vec3(req.color) * f + Vec3(req.outlineColor) * o * (1 - f)) / a;
     else if (!edge.empty()) rgb = Vec3(req.outlineColor);
     uint8_t* px = &bmp->rgba[p * 4];
     px[0] = to8(rgb.r);

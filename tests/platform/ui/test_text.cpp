@@ -94,6 +94,37 @@ TEST(FontChain, MixedTextTakesEachCharacterFromTheFirstFontThatHasIt) {
   EXPECT_EQ(fonts.Measure(latin).height, fonts.Measure(mixed).height);
 }
 
+TEST(FontChain, AnOutlinedLetterIsSolidTextColourInsideItsRim) {
+  // White text with a dark rim, at the sizes the title and the top panel use: wherever the
+  // fill is solid the pixel is white; only the rim may be dark.
+  FontSet& fonts = FontSet::Shared();
+  for (int size : {33, 48, 96}) {
+    TextRequest req;
+    req.text = "Level 1";
+    req.pixelSize = size;
+    req.bold = true;
+    req.color = Color(1, 1, 1, 1);
+    req.outlinePixels = std::max(2, size / 24);
+    req.outlineColor = Color(0.1f, 0.1f, 0.2f, 1);
+    TextRequest plain = req;
+    plain.outlinePixels = 0;
+    auto outlined = fonts.Render(req);
+    auto fill = fonts.Render(plain);
+    const int o = req.outlinePixels;
+    ASSERT_EQ(outlined->width, fill->width + 2 * o);
+    int solid = 0, dark = 0;
+    for (int y = 0; y < fill->height; ++y)
+      for (int x = 0; x < fill->width; ++x) {
+        if (fill->rgba[(static_cast<size_t>(y) * fill->width + x) * 4 + 3] < 255) continue;
+        const uint8_t* px = &outlined->rgba[(static_cast<size_t>(y + o) * outlined->width + x + o) * 4];
+        ++solid;
+        dark += px[0] < 200;
+      }
+    EXPECT_GT(solid, 0);
+    EXPECT_EQ(dark, 0) << dark << " of " << solid << " solid fill pixels are dark at size " << size;
+  }
+}
+
 TEST(FontChain, ALaterFontStandsInWhenAnEarlierOneIsMissing) {
   auto roles = FontSet::DefaultRoles();
   roles[1].knownPaths = {"/nowhere/DroidSansFallback.ttf"};
