@@ -93,9 +93,13 @@ TEST_F(BlastLook, ScorchLiesOnFixedGroundAndOutlastsTheEffect) {
   EXPECT_NEAR(scorch->Position().y, 0, 0.1f) << "the mark should lie on the ground, under the block";
   EXPECT_EQ(scorch->Parent(), nullptr) << "the mark must not go when the effect does";
 
-  GameObject* effect = &fx->Owner();
+  // The effect is freed once it is done, so it is watched through a reference that notices.
+  Ref<GameObject> effect = fx->Owner().SelfRef();
+  Ref<GameObject> mark = scorch->SelfRef();
   harness_->Seconds(fx->lifeSeconds + 0.5f);
-  EXPECT_FALSE(effect->IsLive() && !effect->IsRemovalPending()) << "the effect should be gone";
+  EXPECT_TRUE(effect.Get() == nullptr || !effect->IsLive() || effect->IsRemovalPending())
+      << "the effect should be gone";
+  ASSERT_NE(mark.Get(), nullptr);
   ASSERT_TRUE(scorch->IsLive());
   EXPECT_TRUE(scorch->ActiveSelf());
 }
