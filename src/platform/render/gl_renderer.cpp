@@ -583,7 +583,14 @@ void GlRenderer::DrawCamera(Engine& engine, RenderModule& module, const Camera& 
   // One shadow map a frame, from the first camera that can use it.
   shadowsOn_ = false;
   if (!*shadowDone && light && light->shadows && shadowFbo_) {
-    ShadowPass(module, *light, cam);
+    // A map from another light (another scene) or too old is drawn again; else last frame's
+    // serves, with the projection it was drawn with.
+    const uint64_t lightId = light->Owner().Id();
+    if (shadowFrame_ == 0 || shadowLightId_ != lightId || frame_ - shadowFrame_ >= kShadowEveryFrames) {
+      ShadowPass(module, *light, cam);
+      shadowFrame_ = frame_;
+      shadowLightId_ = lightId;
+    }
     *shadowDone = true;
   }
   shadowsOn_ = *shadowDone;

@@ -100,7 +100,11 @@ class GlRenderer : private TextureSource {
   // most of each frame; a phone's small screen shows little of what the finer map adds.
   static constexpr int kShadowTaps = 2;
   int shadowSize_ = 1024;
+  // There the shadow pass costs as much as the rest of the scene, for every caster wherever it
+  // stands: the map is drawn every other frame, so a moving caster's shadow trails it by a frame.
+  static constexpr uint64_t kShadowEveryFrames = 2;
 #else
+  static constexpr uint64_t kShadowEveryFrames = 1;
   static constexpr int kShadowTaps = 4;
   int shadowSize_ = 2048;
 #endif
@@ -119,6 +123,9 @@ class GlRenderer : private TextureSource {
   std::vector<Camera*> cams_;
   Mat4 lightViewProj_{1.0f};
   bool shadowsOn_ = false;
+  // The frame and the light the shadow map was last drawn for (frame 0: never).
+  uint64_t shadowFrame_ = 0;
+  uint64_t shadowLightId_ = 0;
   float shadowStrength_ = 0;
   Render::FrameStats* stats_ = nullptr;
 };
