@@ -113,6 +113,9 @@ function botTouches(game, sets) {
     const [frame, kind, x, y] = l.split(/\s+/);
     if (kind === 'down' || kind === 'move' || kind === 'up') {
       touches.push({ frame: Number(frame), at: Number(frame) * kBotFrameSeconds, kind, x: Number(x), y: Number(y) });
+    } else if (kind === 'time' && Math.abs(Number(x) - kBotFrameSeconds) > 1e-6) {
+      // The page is given one frame time for the whole run.
+      fail(`the bot's recording changes its frame time, which this test cannot play: "${l}"`);
     } else if (kind !== 'end' && kind !== 'time') {
       fail(`the bot's recording has an event this test cannot play: "${l}"`);
     }
@@ -282,7 +285,7 @@ async function playLevelOneAndReload(o, url) {
       showLog(log);
       fail(`level 1 was not won by the bot's touches, played in the bot's frames ("Progress" reads ${progress} at frame ${await probe(page, 'r.frame()')})`);
     }
-    console.log(`web-test: level 1 won by touch in headless Chromium, at frame ${await probe(page, 'r.frame()')}`);
+    console.log(`web-test: level 1 won by touch in headless Chromium (seen by frame ${await probe(page, 'r.frame()')})`);
     await waitForSaves(page);
     // The page again, as a player opens it: its own frame times, nothing held.
     await page.goto(url, { waitUntil: 'load', timeout: 180000 });
