@@ -170,7 +170,10 @@ void StartInBrowser() {
   rc::browser::MirrorCommits(engine->Prefs());
   ApplySettings(*engine, o);
   if (!engine->LoadSceneNow(o.scene.empty() ? "Boot" : o.scene)) return;
-  rc::RunBrowser(*engine);
+  rc::BrowserLoop loop;
+  loop.frameSeconds = static_cast<float>(o.frameTime);
+  loop.holdAt = o.holdAt;
+  rc::RunBrowser(*engine, loop);
 }
 
 int RunInBrowser(Options o) {
@@ -214,6 +217,12 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
   return RunInBrowser(o);
 #endif
+  // Outside a page the frame loop is the front end's own: a window measures real time, a
+  // headless run already steps a fixed 1/60 s.
+  if (o.frameTime > 0 || o.holdAt >= 0) {
+    std::cerr << "error: --frame-time and --hold-at are for the browser page only\n" << rc::app::UsageText();
+    return 2;
+  }
   if (o.checkLevels) return rc::app::CheckLevels(o.contentDir, std::cout) == 0 ? 0 : 1;
   if (o.printPrefs && !o.headless && o.screenshotFile.empty()) {
     // Reading the store needs no scene: open it, apply any --set-*, print, done.

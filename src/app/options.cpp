@@ -29,6 +29,8 @@ const char* UsageText() {
          "  --record FILE             write the session's input in the input format\n"
          "  --fullscreen              start in fullscreen (F11 toggles)\n"
          "  --fps N                   window: show at most N frames a second (game speed stays the same)\n"
+         "  --frame-time S            browser page: every frame lasts S seconds of game time\n"
+         "  --hold-at F               browser page: stop before frame F until rubble.holdAt() moves on\n"
          "  --autoplay N              let the bot play N levels headless from the stored progress\n"
          "                            (its own data folder unless --data-dir is given); with\n"
          "                            --scene SurvivalMode, one survival run of up to N waves\n"
@@ -88,6 +90,24 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
       o->fps = Format::ParseInt(v, &ok);
       if (!ok || o->fps < 1 || o->fps > 1000) {
         *error = "--fps expects frames a second from 1 to 1000, got \"" + v + "\"";
+        return false;
+      }
+    } else if (a == "--frame-time") {
+      if (!need(i, a, &v)) return false;
+      double d = 0;
+      // The bounds of the input format's time line: no window ever shows a frame of no time or
+      // one of more than a second.
+      if (!number(v, &d) || !(d > 0 && d <= 1)) {
+        *error = "--frame-time expects seconds above 0 and at most 1, got \"" + v + "\"";
+        return false;
+      }
+      o->frameTime = d;
+    } else if (a == "--hold-at") {
+      if (!need(i, a, &v)) return false;
+      char* end = nullptr;
+      o->holdAt = std::strtoll(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || v[0] == '-' || o->holdAt < 0) {
+        *error = "--hold-at expects a frame number, got \"" + v + "\"";
         return false;
       }
     } else if (a == "--seed") {

@@ -24,7 +24,9 @@ struct Options {
   double screenshotAfter = 3;
   std::string recordFile;
   bool fullscreen = false;
-  int fps = 0;  // window: at most this many frames a second (0: the display's rate)
+  int fps = 0;            // window: at most this many frames a second (0: the display's rate)
+  double frameTime = 0;   // browser page: each frame lasts this long (0: the real time)
+  long long holdAt = -1;  // browser page: run no frame from this one on until the page says
   int autoplay = 0;
   bool checkLevels = false;
   std::string contentDir;

@@ -44,6 +44,14 @@ TEST_F(Cli, BadArgumentsAndInputLinesAreNamed) {
       {"--set-float Coins=1e300", "--set-float expects a number that fits a float"},
       {"--set-float Coins=-inf", "--set-float expects a number that fits a float"},
       {"--set-float Coins=nan", "--set-float expects a number that fits a float"},
+      {"--frame-time 0", "--frame-time expects seconds above 0 and at most 1"},
+      {"--frame-time 1.5", "--frame-time expects seconds above 0 and at most 1"},
+      {"--frame-time fast", "--frame-time expects seconds above 0 and at most 1"},
+      {"--hold-at -1", "--hold-at expects a frame number"},
+      {"--hold-at 12x", "--hold-at expects a frame number"},
+      // Well-formed, but only a page's loop can be paced or held.
+      {"--frame-time 0.02", "are for the browser page only"},
+      {"--hold-at 30", "are for the browser page only"},
   };
   for (const auto& [args, message] : kBadValues) {
     Result bad = RunApp(std::string("--headless ") + args);

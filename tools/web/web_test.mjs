@@ -1,7 +1,8 @@
 // Plays the browser build in the system's headless Chromium, by touch, as a phone player would.
 //   node tools/web/web_test.mjs --page build-web --game build/rubblecity [--timing] [--screenshots DIR]
-// Default: level 1 is played with the touches the autoplay bot makes in the native game, until
-// it is won; the page is then reloaded and the saved "Progress" must read 2; then the stored file
+// Default: level 1 is played with the touches the autoplay bot makes in the native game, each in
+// the frame the bot made it, at the bot's fixed frame time, and must be won; the page is then
+// loaded again and the saved "Progress" must read 2; then the stored file
 // is damaged in the browser's storage, and the next load must report it, keep it aside and start
 // afresh. Exit code 0 only then.
 // --timing: the heaviest level of world 1 is played the same way while the page records every
@@ -111,7 +112,10 @@ function botTouches(game, sets) {
     if (!l) continue;
     const [frame, kind, x, y] = l.split(/\s+/);
     if (kind === 'down' || kind === 'move' || kind === 'up') {
-      touches.push({ at: Number(frame) / 60, kind, x: Number(x), y: Number(y) });
+      touches.push({ frame: Number(frame), at: Number(frame) * kBotFrameSeconds, kind, x: Number(x), y: Number(y) });
+    } else if (kind === 'time' && Math.abs(Number(x) - kBotFrameSeconds) > 1e-6) {
+      // The page is given one frame time for the whole run.
+      fail(`the bot's recording changes its frame time, which this test cannot play: "${l}"`);
     } else if (kind !== 'end' && kind !== 'time') {
       fail(`the bot's recording has an event this test cannot play: "${l}"`);
     }
@@ -167,6 +171,29 @@ async function playTouches(page, touches, onTouch) {
     const type = t.kind === 'down' ? 'touchStart' : t.kind === 'move' ? 'touchMove' : 'touchEnd';
     await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: t.kind === 'up' ? [] : [point] });
     if (onTouch) onTouch(t);
+  }
+  await cdp.detach();
+}
+
+// Plays `touches` in the very frames the bot made them. The page runs every frame at the bot's
+// fixed frame time (?frame-time) and stops before the first touch's frame (?hold-at); each
+// touch is sent while its frame is held, then the stop moves on to the next one. A touch is
+// queued in the page once the browser has acknowledged it, so the released frame reads it.
+async function playTouchesInFrames(page, touches) {
+  const cdp = await page.createCDPSession();
+  const map = await canvasMapping(page);
+  for (let i = 0; i < touches.length; ) {
+    const frame = touches[i].frame;
+    let now;
+    while ((now = await probe(page, 'r.frame()')) < frame) await sleep(2);
+    if (now !== frame) fail(`the game ran on to frame ${now} past the hold before frame ${frame}`);
+    for (; i < touches.length && touches[i].frame === frame; ++i) {
+      const t = touches[i];
+      const point = { x: map.left + t.x * map.sx, y: map.top + (map.h - t.y) * map.sy, id: 1 };
+      const type = t.kind === 'down' ? 'touchStart' : t.kind === 'move' ? 'touchMove' : 'touchEnd';
+      await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: t.kind === 'up' ? [] : [point] });
+    }
+    await probe(page, `r.holdAt(${i < touches.length ? touches[i].frame : -1})`);
   }
   await cdp.detach();
 }
@@ -236,41 +263,32 @@ function showLog(log) {
 // The native game's default screen, on which the bot plays; the page is given the same size.
 const kBotScreen = { width: 540, height: 960 };
 const kPhone = { ...kBotScreen, deviceScaleFactor: 1 };
-
-const kAttempts = 4;
+// Each frame of a headless run, where the bot plays.
+const kBotFrameSeconds = 1 / 60;
 
 async function playLevelOneAndReload(o, url) {
   const { touches, line } = botTouches(o.game, {});
   console.log(`web-test: the bot's touches from the native game (${line.trim()}): ${touches.length} events`);
+  if (!touches.length || touches[0].frame < 1) fail("the bot's recording has no touch after the game's first frame");
   const browser = await openBrowser(o, 'en-US');
   const log = [];
   try {
-    // The browser's frames are not the bot's: physics steps group differently, and now and
-    // then a block falls another way and a shot misses. The level is then played again, from
-    // a fresh profile as the bot's was: a profile that played before starts differently (the
-    // first start's panel, the stored per-level choices).
-    let page;
-    for (let attempt = 1; ; ++attempt) {
-      const context = await browser.createBrowserContext();
-      page = await openPage(context, url, kPhone, 'en-US', log);
-      await waitForGame(page, `attempt ${attempt}`);
-      const before = await probe(page, 'r.pref("Progress")');
-      if (before > 1) fail(`a fresh browser profile starts at level ${before}`);
-      await playTouches(page, touches);
-      if (await waitForPref(page, 'Progress', 2, 30000)) {
-        console.log(`web-test: level 1 won by touch in headless Chromium (attempt ${attempt} of ${kAttempts})`);
-        break;
-      }
+    // The bot's frames, the bot's seed, a fresh profile as the bot's was: nothing of the
+    // browser's own timing reaches the game, so a loss is a fault, not bad luck.
+    const page = await openPage(browser, `${url}?frame-time=${kBotFrameSeconds}&hold-at=${touches[0].frame}`, kPhone, 'en-US', log);
+    await waitForGame(page, 'first load');
+    const before = await probe(page, 'r.pref("Progress")');
+    if (before > 1) fail(`a fresh browser profile starts at level ${before}`);
+    await playTouchesInFrames(page, touches);
+    if (!(await waitForPref(page, 'Progress', 2, 60000))) {
       const progress = await probe(page, 'r.pref("Progress")');
-      if (attempt === kAttempts) {
-        showLog(log);
-        fail(`level 1 was not won by touch in ${kAttempts} attempts ("Progress" reads ${progress})`);
-      }
-      console.log(`web-test: attempt ${attempt}: level 1 not won ("Progress" reads ${progress}); playing it again`);
-      await context.close();
+      showLog(log);
+      fail(`level 1 was not won by the bot's touches, played in the bot's frames ("Progress" reads ${progress} at frame ${await probe(page, 'r.frame()')})`);
     }
+    console.log(`web-test: level 1 won by touch in headless Chromium (seen by frame ${await probe(page, 'r.frame()')})`);
     await waitForSaves(page);
-    await page.reload({ waitUntil: 'load', timeout: 180000 });
+    // The page again, as a player opens it: its own frame times, nothing held.
+    await page.goto(url, { waitUntil: 'load', timeout: 180000 });
     await waitForGame(page, 'reload');
     const after = await probe(page, 'r.pref("Progress")');
     if (after !== 2) {

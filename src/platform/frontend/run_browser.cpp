@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -37,7 +38,9 @@ std::string KeyName(SDL_Keycode key) {
 
 class BrowserSession {
  public:
-  explicit BrowserSession(Engine& engine) : engine_(engine) {}
+  BrowserSession(Engine& engine, const BrowserLoop& loop) : engine_(engine), loop_(loop) {}
+
+  void HoldAt(long long frame) { loop_.holdAt = frame; }
 
   bool Start() {
     // SDL would also report each touch as a mouse press (marked, and ignored by the arbiter
@@ -68,12 +71,15 @@ class BrowserSession {
   }
 
   void Frame() {
+    // Held: the events stay queued, so a touch sent meanwhile lands in the held frame itself.
+    if (loop_.holdAt >= 0 && engine_.FrameCount() >= static_cast<uint64_t>(loop_.holdAt)) return;
     pump_.BeginFrame(engine_.FrameCount());
     PollEvents();
     const double nowMs = emscripten_get_now();
-    const float seconds = lastMs_ < 0 ? kFirstFrameSeconds
-                                      : std::clamp(static_cast<float>((nowMs - lastMs_) / 1000.0), kMinFrameSeconds,
-                                                   kMaxFrameSeconds);
+    float seconds = lastMs_ < 0 ? kFirstFrameSeconds
+                                : std::clamp(static_cast<float>((nowMs - lastMs_) / 1000.0), kMinFrameSeconds,
+                                             kMaxFrameSeconds);
+    if (loop_.frameSeconds > 0) seconds = loop_.frameSeconds;
     lastMs_ = nowMs;
     pump_.EndFrame(engine_);
     engine_.Frame(seconds);
@@ -155,6 +161,7 @@ class BrowserSession {
   }
 
   Engine& engine_;
+  BrowserLoop loop_;
   WindowHost host_;
   RenderModule* render_ = nullptr;
   InputPump pump_;
@@ -165,18 +172,21 @@ class BrowserSession {
 
 void Tick(void* session) { static_cast<BrowserSession*>(session)->Frame(); }
 
+BrowserSession* g_session = nullptr;
+
 // What the page's script reads (window.rubble): the running engine, or nothing before it.
 Engine* Running() { return Engine::HasCurrent() ? &Engine::Current() : nullptr; }
 
 }  // namespace
 
-int RunBrowser(Engine& engine) {
+int RunBrowser(Engine& engine, const BrowserLoop& loop) {
   // Like the engine, the session lives as long as the page: main() is left for good below.
-  auto* session = new BrowserSession(engine);
+  auto* session = new BrowserSession(engine, loop);
   if (!session->Start()) {
     delete session;
     return 1;
   }
+  g_session = session;
   emscripten_set_main_loop_arg(&Tick, session, 0, 1);
   return 0;
 }
@@ -188,6 +198,11 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE double rubble_frame() {
   rc::Engine* e = rc::Running();
   return e ? static_cast<double>(e->FrameCount()) : 0;
+}
+
+// Moves the hold: no frame numbered `frame` or later runs until the next call; below 0, none.
+EMSCRIPTEN_KEEPALIVE void rubble_hold_at(double frame) {
+  if (rc::g_session) rc::g_session->HoldAt(frame < 0 ? -1 : static_cast<long long>(frame));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* rubble_scene() {
