@@ -102,25 +102,12 @@ class BrowserSession {
     return false;
   }
 
-  void UpdateScreenSize() {
-    int ww = 0, wh = 0, dw = 0, dh = 0;
-    host_.WindowSize(&ww, &wh);
-    host_.DrawableSize(&dw, &dh);
-    // The engine's screen is the canvas in CSS pixels, as on the desktop it is the window in
-    // points; the picture is drawn at the device's own resolution.
-    if (ww > 0 && wh > 0) engine_.SetScreenSize(ww, wh);
-    render_->ResizeWindow(dw, dh);
-  }
+  // The engine's screen is the canvas in CSS pixels, as on the desktop it is the window in
+  // points; the picture is drawn at the device's own resolution.
+  void UpdateScreenSize() { host_.FitScreen(engine_, *render_); }
 
   // Mouse positions are in canvas CSS pixels from the top left; the engine's from the bottom.
-  Vec2 MouseToScreen(int x, int y) const {
-    int ww = 0, wh = 0;
-    host_.WindowSize(&ww, &wh);
-    if (ww <= 0 || wh <= 0) return Vec2(x, y);
-    const float sx = static_cast<float>(engine_.Config().screenWidth) / ww;
-    const float sy = static_cast<float>(engine_.Config().screenHeight) / wh;
-    return Vec2(x * sx, (wh - 1 - y) * sy);
-  }
+  Vec2 MouseToScreen(int x, int y) const { return host_.ToScreen(engine_, x, y); }
 
   // Finger positions are fractions of the canvas, from the top left.
   Vec2 FingerToScreen(float x, float y) const {

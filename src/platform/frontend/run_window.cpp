@@ -150,24 +150,9 @@ class Session {
     return 1;
   }
 
-  void UpdateScreenSize() {
-    int ww = 0, wh = 0, dw = 0, dh = 0;
-    host_.WindowSize(&ww, &wh);
-    host_.DrawableSize(&dw, &dh);
-    // The UI lays itself out for the engine's screen each frame, so this is all a resize takes.
-    if (ww > 0 && wh > 0) engine_.SetScreenSize(ww, wh);
-    render_->ResizeWindow(dw, dh);
-  }
+  void UpdateScreenSize() { host_.FitScreen(engine_, *render_); }
 
-  Vec2 ToScreen(int x, int y) const {
-    int ww = 0, wh = 0;
-    host_.WindowSize(&ww, &wh);
-    if (ww <= 0 || wh <= 0) return Vec2(x, y);
-    const float sx = static_cast<float>(engine_.Config().screenWidth) / ww;
-    const float sy = static_cast<float>(engine_.Config().screenHeight) / wh;
-    // Window rows count down from the top; screen rows count up from the bottom.
-    return Vec2(x * sx, (wh - 1 - y) * sy);
-  }
+  Vec2 ToScreen(int x, int y) const { return host_.ToScreen(engine_, x, y); }
 
   void PollEvents() {
     SDL_Event e;

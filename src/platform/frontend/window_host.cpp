@@ -6,6 +6,9 @@
 
 #include <cstring>
 
+#include "platform/engine.h"
+#include "platform/render/render_module.h"
+
 namespace rc {
 
 struct WindowHost::Impl {
@@ -91,6 +94,24 @@ void WindowHost::DrawableSize(int* w, int* h) const {
 void WindowHost::WindowSize(int* w, int* h) const {
   *w = *h = 0;
   if (impl_->window) SDL_GetWindowSize(impl_->window, w, h);
+}
+
+void WindowHost::FitScreen(Engine& engine, RenderModule& render) const {
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  WindowSize(&ww, &wh);
+  DrawableSize(&dw, &dh);
+  if (ww > 0 && wh > 0) engine.SetScreenSize(ww, wh);
+  render.ResizeWindow(dw, dh);
+}
+
+Vec2 WindowHost::ToScreen(const Engine& engine, int x, int y) const {
+  int ww = 0, wh = 0;
+  WindowSize(&ww, &wh);
+  if (ww <= 0 || wh <= 0) return Vec2(x, y);
+  const float sx = static_cast<float>(engine.Config().screenWidth) / ww;
+  const float sy = static_cast<float>(engine.Config().screenHeight) / wh;
+  // Window rows count down from the top; screen rows count up from the bottom.
+  return Vec2(x * sx, (wh - 1 - y) * sy);
 }
 
 void WindowHost::Swap() {

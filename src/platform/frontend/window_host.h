@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/math.h"
 #include "platform/window.h"
 
 namespace rc {
+
+class Engine;
+class RenderModule;
 
 class WindowHost {
  public:
@@ -27,6 +31,12 @@ class WindowHost {
   void DrawableSize(int* w, int* h) const;
   /// Size in screen points, the unit of mouse positions.
   void WindowSize(int* w, int* h) const;
+  /// Gives the engine the window's size in points as its screen and the renderer the window's
+  /// pixels; the UI lays itself out for the engine's screen each frame, so this is all a
+  /// resize takes.
+  void FitScreen(Engine& engine, RenderModule& render) const;
+  /// A window position (points from the top left) as engine screen pixels (from the bottom left).
+  Vec2 ToScreen(const Engine& engine, int x, int y) const;
   void Swap();
   void ToggleFullscreen();
   /// The back buffer as RGBA8, rows top to bottom, alpha forced opaque.
