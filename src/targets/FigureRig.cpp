@@ -44,19 +44,26 @@ void PaintBody(GameObject* body, Color c) {
   if (auto* r = body->GetComponent<MeshRenderer>()) r->GetMaterial()->color = c;
 }
 
-void FadeFigure(GameObject* body, GameObject* figureRoot, float seconds) {
-  if (!body) return;
+float FadeFigure(GameObject* body, GameObject* figureRoot, float seconds) {
+  if (!body) return 1;
   auto* bodyRenderer = body->GetComponent<MeshRenderer>();
-  if (!bodyRenderer) return;
+  if (!bodyRenderer) return 1;
   MaterialRef m = bodyRenderer->GetMaterial();
+  const bool wasVisible = m->color.a > 0;
   m->color.a -= seconds;
-  if (!figureRoot) return;
   const float alpha = m->color.a;
+  // Once every part is clear there is nothing left to fade: the body alone keeps counting down.
+  if (!figureRoot || !wasVisible) return alpha;
+  // A rim is drawn solid from the back faces of a pushed-out shell, so it cannot fade: seen
+  // through a fading body it would darken it, and left behind it would outline an empty figure.
+  bodyRenderer->outlineColor.a = 0;
   for (MeshRenderer* part : figureRoot->GetComponentsInChildren<MeshRenderer>(true)) {
     if (part == bodyRenderer) continue;
+    part->outlineColor.a = 0;
     if (part->materials.empty()) part->GetMaterial();  // a bare part draws white; give it a copy to fade
     for (const MaterialRef& pm : part->GetMaterials()) pm->color.a = alpha;
   }
+  return alpha;
 }
 
 }  // namespace rc::FigureRig

@@ -20,7 +20,9 @@ void PaintBody(GameObject* body, Color c);
 
 /// Lowers the alpha of `body`'s material by `seconds` (not clamped) and gives every other part
 /// under `figureRoot` the same alpha: our figures are drawn by many parts rather than by one
-/// skinned mesh, and a fading torso between solid limbs would look broken.
-void FadeFigure(GameObject* body, GameObject* figureRoot, float seconds);
+/// skinned mesh, and a fading torso between solid limbs would look broken. The parts' dark
+/// rims go with the first step of the fade. Returns the body's alpha after the step (1 when
+/// there is no body to fade).
+float FadeFigure(GameObject* body, GameObject* figureRoot, float seconds);
 
 }  // namespace rc::FigureRig

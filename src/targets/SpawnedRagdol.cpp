@@ -65,7 +65,14 @@ Routine SpawnedRagdol::DelayFade() {
 }
 
 void SpawnedRagdol::Update() {
-  if (FadeBody) FigureRig::FadeFigure(MyBody.Get(), &Owner(), Time::DeltaTime());
+  if (!FadeBody) return;
+  const float alpha = FigureRig::FadeFigure(MyBody.Get(), &Owner(), Time::DeltaTime());
+  if (alpha > 0 || fadedOut_) return;
+  // Nobody sees the figure any more, yet its eleven jointed bones would go on tumbling and
+  // knocking blocks about for the rest of the fade. The root itself stays on until the fade's
+  // end, as it always has.
+  fadedOut_ = true;
+  for (const auto& child : Owner().Children()) child->SetActive(false);
 }
 
 }  // namespace rc

@@ -35,6 +35,8 @@ class SpawnedRagdol : public Component {
   /// that the very first drawn frame already shows it (the first frame paints again).
   void ApplyColour();
   bool Fading() const { return FadeBody; }
+  /// The body has faded out completely and the figure under the root is switched off.
+  bool FadedOut() const { return fadedOut_; }
 
   void Start() override;
   void Update() override;
@@ -46,6 +48,7 @@ class SpawnedRagdol : public Component {
   void SpinWhole(Vec3 pivot);
   Routine DelayFade();
   bool FadeBody = false;
+  bool fadedOut_ = false;
 };
 
 }  // namespace rc

@@ -24,9 +24,10 @@ class Ragdolls : public BlastFixture {
     float rise = 0;       // metres the pelvis rose above where it started
     float lowest = 1e9f;  // lowest bone origin, metres above the ground's top
     float lowestAtRest = 1e9f;
-    float landedAt = -1;  // seconds from the kill to the pelvis coming back below 1 m
-    float restedAt = -1;  // seconds from the kill to every bone asleep
-    float restDrift = 0;  // metres any bone moved in the second after it came to rest
+    float landedAt = -1;    // seconds from the kill to the pelvis coming back below 1 m
+    float restedAt = -1;    // seconds from the kill to every bone asleep
+    float restDrift = 0;    // metres any bone moved in the second after it came to rest
+    bool fadedOut = false;  // gone from sight (and switched off) before it had lain still a second
     bool allConnected = true;
     std::string brokenJoint;
   };
@@ -49,7 +50,7 @@ class Ragdolls : public BlastFixture {
   }
 
   /// Kills a criminal of `tmpl` standing at the origin (by a blast beside it, or directly) and
-  /// follows its ragdoll frame by frame until it has lain still for a second.
+  /// follows its ragdoll frame by frame until it has lain still for a second or faded out.
   Flight Kill(const std::string& tmpl, bool byBlast, uint64_t seed = 1) {
     Harness::Options o;
     o.seed = seed;
@@ -72,6 +73,10 @@ class Ragdolls : public BlastFixture {
     const float dt = 1.0f / 60.0f;
     for (int frame = 1; frame <= 60 * 8; ++frame) {
       h.Frame();
+      if (ragdoll->FadedOut()) {
+        f.fadedOut = true;
+        break;
+      }
       const float t = frame * dt;
       float lowestNow = 1e9f;
       for (Rigidbody* rb : bodies) lowestNow = std::min(lowestNow, rb->Owner().Position().y);
@@ -136,11 +141,14 @@ TEST_F(Ragdolls, AKickedRagdollFliesInOnePieceLandsAndLiesStill) {
       EXPECT_GT(f.lowest, -0.25f) << "a bone went into the ground";
       EXPECT_GT(f.lowestAtRest, 0.0f) << "a bone lies sunk into the ground";
       EXPECT_GE(f.landedAt, 0) << "never came down";
-      EXPECT_GE(f.restedAt, 0) << "never came to rest";
-      EXPECT_LT(f.restedAt - f.landedAt, 4.0f) << "seconds from landing to lying still";
-      EXPECT_LT(f.restedAt, SpawnedRagdol::kFadeDelaySeconds + SpawnedRagdol::kFadeSeconds)
-          << "at rest before it is switched off";
-      EXPECT_LT(f.restDrift, 0.01f) << "metres a sleeping body moved: it woke and jittered";
+      if (f.restedAt >= 0) {
+        EXPECT_LT(f.restedAt - f.landedAt, 4.0f) << "seconds from landing to lying still";
+        EXPECT_LT(f.restDrift, 0.01f) << "metres a sleeping body moved: it woke and jittered";
+      } else {
+        // Still settling when the body has faded from sight is no fault; still moving while
+        // it shows, long after landing, is.
+        EXPECT_TRUE(f.fadedOut) << "never came to rest";
+      }
     }
   }
 }
@@ -179,6 +187,55 @@ TEST_F(Ragdolls, RagdollsThrownTogetherLandInAHeapEachInOnePiece) {
   EXPECT_GT(lowest, -0.25f) << "a bone went into the ground";
   EXPECT_GE(asleepAt, 0) << "the heap never came to rest";
   EXPECT_LT(asleepAt, SpawnedRagdol::kFadeDelaySeconds + SpawnedRagdol::kFadeSeconds);
+}
+
+TEST_F(Ragdolls, AFadedOutFigureLeavesNoRimBehindAndStopsMoving) {
+  Harness& h = Arena(R"({"template": "Criminal", "name": "Target"})");
+  h.Frame();
+  h.Get<CheckHit>("Target")->YouGotMe();
+  h.Frame();
+  auto* ragdoll = FirstWith<SpawnedRagdol>(h);
+  ASSERT_NE(ragdoll, nullptr);
+  const std::vector<MeshRenderer*> parts = ragdoll->Owner().GetComponentsInChildren<MeshRenderer>(true);
+  const std::vector<Rigidbody*> bones = ragdoll->Owner().GetComponentsInChildren<Rigidbody>(true);
+  auto rimmed = [&] {
+    int n = 0;
+    for (MeshRenderer* p : parts) n += p->outlineColor.a > 0;
+    return n;
+  };
+  auto bonesOn = [&] {
+    int n = 0;
+    for (Rigidbody* rb : bones) n += rb->Owner().ActiveInHierarchy();
+    return n;
+  };
+  ASSERT_GT(rimmed(), 0) << "the dead figure is drawn with its rims at first";
+  ASSERT_EQ(bonesOn(), static_cast<int>(bones.size()));
+
+  float t = 0, fadeStart = -1, fadedOutAt = -1, offAt = -1;
+  int framesFading = 0;
+  for (int frame = 1; frame <= 60 * 11 && offAt < 0; ++frame) {
+    h.Frame();
+    t = frame / 60.0f;
+    if (ragdoll->Fading() && ++framesFading == 1) fadeStart = t;
+    // The fade's first step comes in the frame after the one that starts it. A solid rim round
+    // a body going clear would darken it and then outline an empty shape.
+    if (framesFading == 2) {
+      EXPECT_EQ(rimmed(), 0) << "rims left on as the fade began";
+    }
+    if (fadedOutAt < 0 && ragdoll->FadedOut()) {
+      fadedOutAt = t;
+      EXPECT_EQ(bonesOn(), 0) << "bones still knocking about once the body is clear";
+      EXPECT_TRUE(ragdoll->Owner().ActiveSelf()) << "the root stays on until the fade's end";
+    }
+    if (fadeStart >= 0 && fadedOutAt < 0) {
+      EXPECT_EQ(bonesOn(), static_cast<int>(bones.size())) << "bones switched off while the body still shows";
+    }
+    if (!ragdoll->Owner().ActiveSelf()) offAt = t;
+  }
+  EXPECT_NEAR(fadeStart, SpawnedRagdol::kFadeDelaySeconds, 0.05f);
+  // The body's alpha falls by one a second from 1.
+  EXPECT_NEAR(fadedOutAt, SpawnedRagdol::kFadeDelaySeconds + 1.0f, 0.05f);
+  EXPECT_NEAR(offAt, SpawnedRagdol::kFadeDelaySeconds + SpawnedRagdol::kFadeSeconds, 0.05f);
 }
 
 }  // namespace
