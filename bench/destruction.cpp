@@ -179,6 +179,7 @@ struct RawClone {
   explicit RawClone(btDiscreteDynamicsWorld& from) {
     world.setGravity(from.getGravity());
     world.setForceUpdateAllAabbs(false);
+    world.getSolverInfo().m_numIterations = from.getSolverInfo().m_numIterations;
     for (int i = 0; i < from.getNumCollisionObjects(); ++i) {
       btCollisionObject* any = from.getCollisionObjectArray()[i];
       btRigidBody* src = btRigidBody::upcast(any);

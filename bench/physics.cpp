@@ -114,9 +114,10 @@ struct RawWorld {
   std::vector<std::unique_ptr<btRigidBody>> blocks;
 
   explicit RawWorld(int n) {
-    gDeactivationTime = 0.5f;
+    gDeactivationTime = rc::physics_detail::kSleepSeconds;
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
+    world.getSolverInfo().m_numIterations = rc::physics_detail::kContactIterations;
     btRigidBody::btRigidBodyConstructionInfo gi(0, nullptr, &groundShape);
     gi.m_startWorldTransform.setOrigin(btVector3(0, -0.5f, 0));
     ground = std::make_unique<btRigidBody>(gi);

@@ -37,6 +37,10 @@ PhysicsModule::PhysicsModule() {
   // Static shapes are re-boxed when they move (PlaceOwn), so the world need not re-box every
   // sleeping shape every step.
   world_->setForceUpdateAllAabbs(false);
+  // Seven passes over the contacts instead of Bullet's ten: heaps of blocks come to rest and
+  // sleep as soon (the collapse and ragdoll tests hold), and the solver is the larger half of a
+  // step after a blast. Joints ask for more passes of their own (kJointIterations).
+  world_->getSolverInfo().m_numIterations = kContactIterations;
   filter_ = std::make_unique<PairFilter>();
   filter_->module = this;
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());

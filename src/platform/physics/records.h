@@ -22,6 +22,7 @@ inline constexpr int kNoSolid = 1 << 7;     // a body without solid colliders: n
 inline constexpr int kBody = 1 << 8;        // user pointer is a BodyRec (else a ColliderRec)
 
 inline constexpr float kSleepSeconds = 0.5f;  // at rest this long before a body sleeps
+inline constexpr int kContactIterations = 7;  // solver passes over the contacts each step
 inline constexpr float kTouch = 1e-4f;        // contact distance that still counts as touching
 
 inline btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
