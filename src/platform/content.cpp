@@ -878,6 +878,14 @@ SoundRef ContentStore::GetSound(std::string_view name) {
   return it == impl_->sounds.end() ? nullptr : it->second;
 }
 
+std::vector<SoundRef> ContentStore::Sounds() {
+  LoadAssetsOrReport();
+  std::vector<SoundRef> out;
+  for (const auto& [name, sound] : impl_->sounds) out.push_back(sound);
+  std::sort(out.begin(), out.end(), [](const SoundRef& a, const SoundRef& b) { return a->name < b->name; });
+  return out;
+}
+
 std::shared_ptr<GameObject> ContentStore::Build(const ObjectDesc& desc, const std::string& file) {
   std::vector<PendingRef> refs;
   std::map<int, GameObject*> scopeRoots;

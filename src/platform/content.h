@@ -127,6 +127,8 @@ class ContentStore {
   MaterialRef GetMaterial(std::string_view name);
   SpriteRef GetSprite(std::string_view name);
   SoundRef GetSound(std::string_view name);
+  /// Every sound of the content, in order of name.
+  std::vector<SoundRef> Sounds();
 
   /// Builds the object tree of a description (not yet part of the scene): objects, components,
   /// field values; references between objects of the same build are resolved at the end.

@@ -9,6 +9,7 @@
 
 #include "platform/audio.h"
 #include "platform/audio/synth.h"
+#include "platform/content.h"
 #include "platform/log.h"
 
 namespace rc {
@@ -207,7 +208,22 @@ void AudioModule::OnSceneLoaded(Engine& engine) {
   });
 }
 
+void AudioModule::MakeOneAhead(Engine& engine) {
+  // A clip is made the first time it is asked for, and a long one (the win fanfare) costs a
+  // phone several milliseconds. Making one a frame from the first frame on, while the title
+  // runs, leaves none for the first level's load or its first blast.
+  if (!aheadListed_) {
+    aheadListed_ = true;
+    ahead_ = engine.Content().Sounds();
+    std::reverse(ahead_.begin(), ahead_.end());
+  }
+  if (ahead_.empty()) return;
+  Audio::Samples(ahead_.back());
+  ahead_.pop_back();
+}
+
 void AudioModule::OnFrameEnd(Engine& engine) {
+  MakeOneAhead(engine);
   size_t n = 0;
   if (device_) {
     uint32_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(float);

@@ -61,6 +61,8 @@ class AudioModule : public EngineModule {
   };
 
   void MakeRoomFor(const Sound& sound);
+  /// Synthesises the next clip that nothing has asked for yet, if any.
+  void MakeOneAhead(Engine& engine);
 
   std::vector<Voice> voices_;
   std::vector<float> mix_;
@@ -69,6 +71,8 @@ class AudioModule : public EngineModule {
   uint32_t varySeed_ = 0x2545F491u;
   uint32_t device_ = 0;
   bool ownsSubsystem_ = false;
+  std::vector<SoundRef> ahead_;  // clips still to make ahead, the next one last
+  bool aheadListed_ = false;
 };
 
 }  // namespace rc
