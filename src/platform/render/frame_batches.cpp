@@ -11,7 +11,7 @@ Batch& FrameBatches::BatchFor(std::vector<Batch>& list, std::unordered_map<uint6
                               const BatchKey& k) {
   uint64_t h = static_cast<uint64_t>(k.mesh) | (static_cast<uint64_t>(k.subMesh) << 8) |
                (static_cast<uint64_t>(k.shading) << 16) | (static_cast<uint64_t>(k.castShadows) << 20) |
-               (static_cast<uint64_t>(k.texture) << 24);
+               (static_cast<uint64_t>(k.coarse) << 21) | (static_cast<uint64_t>(k.texture) << 24);
   auto it = index.find(h);
   if (it != index.end()) return list[it->second];
   index[h] = list.size();
@@ -31,6 +31,17 @@ void FrameBatches::Build(const RenderModule& module, const ViewBasis& v, Texture
     if (kind == MeshKind::Count) continue;
     const MeshData& data = BuiltinMesh(kind);
     const Mat4& model = r->Owner().LocalToWorld();
+    bool coarse = false;
+    if (v.coarseBelowPixels > 0 && HasCoarseMesh(kind)) {
+      // The bounding sphere under the object's largest scale, against the camera's distance.
+      const Vec3 centre = Vec3(model * Vec4((data.boundsMin + data.boundsMax) * 0.5f, 1));
+      const float scale = std::sqrt(
+          std::max({glm::dot(Vec3(model[0]), Vec3(model[0])), glm::dot(Vec3(model[1]), Vec3(model[1])),
+                    glm::dot(Vec3(model[2]), Vec3(model[2]))}));
+      const float radius = 0.5f * glm::length(data.boundsMax - data.boundsMin) * scale;
+      const float depth = glm::dot(centre - v.position, v.forward);
+      coarse = depth > radius && radius * v.pixelsPerUnit < v.coarseBelowPixels * depth;
+    }
     for (size_t s = 0; s < data.subMeshes.size(); ++s) {
       // A mesh with more slots than materials repeats the last one, as if painted all over.
       const MaterialRef* slot = r->materials.empty()      ? nullptr
@@ -41,7 +52,7 @@ void FrameBatches::Build(const RenderModule& module, const ViewBasis& v, Texture
                    : mat->shader == "unlit"  ? kUnlit
                    : mat->shader == "sprite" ? kSprite
                                              : kLit;
-      BatchKey key{kind, static_cast<uint8_t>(s), sh, r->castShadows && sh == kLit, textures.ForMaterial(*mat)};
+      BatchKey key{kind, static_cast<uint8_t>(s), sh, r->castShadows && sh == kLit, textures.ForMaterial(*mat), coarse};
       Instance inst{model, mat->color, Vec4(mat->emission, r->receiveShadows ? 1.0f : 0.0f, 0, 0)};
       if (sh == kSky) {
         inst.params = mat->HasColor("_ColorBot") ? mat->GetColor("_ColorBot") : mat->color;
@@ -55,7 +66,7 @@ void FrameBatches::Build(const RenderModule& module, const ViewBasis& v, Texture
       }
       // One rim round the whole mesh, not one per slot: the slots share the silhouette.
       if (s == 0 && r->outlineColor.a > 0 && r->outlineWidth > 0 && sh != kSky) {
-        BatchKey rim{kind, 0, kOutline, false, 0};
+        BatchKey rim{kind, 0, kOutline, false, 0, coarse};
         BatchFor(opaque_, opaqueIndex_, rim)
             .instances.push_back(Instance{model, r->outlineColor, Vec4(0, 0, 0, r->outlineWidth)});
       }

@@ -33,10 +33,11 @@ struct BatchKey {
   uint8_t subMesh;
   Shading shading;
   bool castShadows;
-  uint32_t texture;  // a GL texture name, 0 for none
+  uint32_t texture;     // a GL texture name, 0 for none
+  bool coarse = false;  // drawn with CoarseMesh(mesh)
   bool operator==(const BatchKey& o) const {
     return mesh == o.mesh && subMesh == o.subMesh && shading == o.shading && castShadows == o.castShadows &&
-           texture == o.texture;
+           texture == o.texture && coarse == o.coarse;
   }
 };
 
@@ -55,6 +56,11 @@ struct Run {
 /// Where the camera stands and looks, for depth ordering and camera-facing sprites.
 struct ViewBasis {
   Vec3 position, right, up, forward;
+  /// Screen pixels a world unit spans at distance 1 in front of the camera.
+  float pixelsPerUnit = 0;
+  /// Meshes with a coarse form are drawn with it when their bounding sphere's radius is under
+  /// this many pixels on screen; 0 keeps every mesh at full detail.
+  float coarseBelowPixels = 0;
 };
 
 /// Texture names for the batches, from whoever owns the textures.

@@ -74,6 +74,7 @@ GlRenderer::~GlRenderer() {
     if (t.id) glDeleteTextures(1, &t.id);
   GLuint buffers[] = {instanceVbo_, particleVbo_, cornerVbo_, uiVbo_};
   glDeleteBuffers(4, buffers);
+  if (instanceTex_) glDeleteTextures(1, &instanceTex_);
   GLuint vaos[] = {particleVao_, uiVao_};
   glDeleteVertexArrays(2, vaos);
   glDeleteFramebuffers(1, &shadowFbo_);
@@ -81,6 +82,7 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(1, &whiteTex_);
   for (GLuint p : {meshProgram_, depthProgram_, particleProgram_, uiProgram_})
     if (p) glDeleteProgram(p);
+  for (const MeshLocations& s : solids_) glDeleteProgram(s.program);
 }
 
 bool GlRenderer::Init(int width, int height, std::string* error) {
@@ -96,18 +98,63 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   const std::string prelude = (gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                        "precision highp sampler2DShadow;\n"
                                      : "#version 330 core\n") +
-                              std::string("#define SHADOW_TAPS ") + std::to_string(kShadowTaps) + "\n";
-  meshProgram_ = Link(prelude, shaders::kMeshVertex, shaders::kMeshFragment, error);
-  depthProgram_ = meshProgram_ ? Link(prelude, shaders::kDepthVertex, shaders::kDepthFragment, error) : 0;
+                              std::string("#define SHADOW_TAPS ") + std::to_string(kShadowTaps) + "\n" +
+                              (instancing_ ? std::string()
+                                           : "#define COPIED_MESHES\n#define INSTANCE_ROW " +
+                                                 std::to_string(kInstancesPerRow * 6) + "\n");
+  const std::string instanceInput = shaders::kInstanceInput;
+  meshProgram_ = Link(prelude, (instanceInput + shaders::kMeshVertex).c_str(), shaders::kMeshFragment, error);
+  depthProgram_ = meshProgram_
+                      ? Link(prelude, (instanceInput + shaders::kDepthVertex).c_str(), shaders::kDepthFragment, error)
+                      : 0;
   particleProgram_ = depthProgram_ ? Link(prelude, shaders::kParticleVertex, shaders::kParticleFragment, error) : 0;
   uiProgram_ = particleProgram_ ? Link(prelude, shaders::kUiVertex, shaders::kUiFragment, error) : 0;
   if (!uiProgram_) return false;
-
-  glUseProgram(meshProgram_);
-  glUniform1i(U(meshProgram_, "uShadowMap"), 1);
-  glUniform1i(U(meshProgram_, "uTex"), 0);
+  auto locations = [](GLuint p) {
+    return MeshLocations{p, U(p, "uMode"), U(p, "uHasTex"), U(p, "uEdges"), U(p, "uFirstInstance")};
+  };
+  if (earlyDepth_) {
+    // The shading fixed in the source, so that a renderer that runs both sides of a branch
+    // has only one side to run.
+    const char* fixed[kSolidVariants] = {"#define FIXED_MODE 0\n#define FIXED_EDGES 0\n",
+                                         "#define FIXED_MODE 0\n#define FIXED_EDGES 1\n",
+                                         "#define FIXED_MODE 1\n#define FIXED_EDGES 0\n",
+                                         "#define FIXED_MODE 2\n#define FIXED_EDGES 0\n"};
+    for (const char* f : fixed) {
+      GLuint p = Link(prelude + "#define NO_DISCARD\n" + f, (instanceInput + shaders::kMeshVertex).c_str(),
+                      shaders::kMeshFragment, error);
+      if (!p) return false;
+      solids_.push_back(locations(p));
+    }
+  }
+  meshLocs_ = locations(meshProgram_);
+  depthLocs_ = locations(depthProgram_);
+  std::vector<GLuint> meshPrograms{meshProgram_};
+  for (const MeshLocations& s : solids_) meshPrograms.push_back(s.program);
+  for (GLuint p : meshPrograms) {
+    glUseProgram(p);
+    glUniform1i(U(p, "uShadowMap"), 1);
+    glUniform1i(U(p, "uTex"), 0);
+  }
   glUseProgram(uiProgram_);
   glUniform1i(U(uiProgram_, "uTex"), 0);
+  if (!instancing_) {
+    meshPrograms.push_back(depthProgram_);
+    for (GLuint p : meshPrograms) {
+      glUseProgram(p);
+      glUniform1i(U(p, "uInstances"), 2);
+    }
+    glGenTextures(1, &instanceTex_);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, instanceTex_);
+    // Float texels are read whole with texelFetch; filtering them would make the texture
+    // incomplete on GLES.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glActiveTexture(GL_TEXTURE0);
+  }
   glUseProgram(0);
 
   glGenBuffers(1, &instanceVbo_);
@@ -156,11 +203,22 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
   glGenBuffers(1, &particleVbo_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-  for (GLuint loc : {1u, 2u}) {
-    glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                          reinterpret_cast<const void*>(static_cast<uintptr_t>((loc - 1) * 4 * sizeof(float))));
-    glVertexAttribDivisor(loc, 1);
+  if (instancing_) {
+    for (GLuint loc : {1u, 2u}) {
+      glEnableVertexAttribArray(loc);
+      glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                            reinterpret_cast<const void*>(static_cast<uintptr_t>((loc - 1) * 4 * sizeof(float))));
+      glVertexAttribDivisor(loc, 1);
+    }
+  } else {
+    // Six vertices a particle, each with its corner, position and size, and colour.
+    const GLsizei stride = 10 * sizeof(float);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    for (GLuint loc : {1u, 2u}) {
+      glEnableVertexAttribArray(loc);
+      glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(static_cast<uintptr_t>((2 + (loc - 1) * 4) * sizeof(float))));
+    }
   }
 
   glGenVertexArrays(1, &uiVao_);
@@ -190,10 +248,10 @@ void GlRenderer::Resize(int width, int height) {
   height_ = height;
 }
 
-GlRenderer::GpuMesh& GlRenderer::Mesh(MeshKind kind) {
-  GpuMesh& m = meshes_[static_cast<int>(kind)];
-  if (m.vao) return m;
-  m.data = &BuiltinMesh(kind);
+GlRenderer::GpuMesh& GlRenderer::Mesh(MeshKind kind, bool coarse) {
+  GpuMesh& m = meshes_[static_cast<int>(kind) * 2 + (coarse ? 1 : 0)];
+  m.data = coarse ? &CoarseMesh(kind) : &BuiltinMesh(kind);
+  if (m.vao || !instancing_) return m;
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);
   glGenBuffers(1, &m.vbo);
@@ -217,6 +275,81 @@ GlRenderer::GpuMesh& GlRenderer::Mesh(MeshKind kind) {
   }
   glBindVertexArray(0);
   return m;
+}
+
+size_t GlRenderer::EnsureCopies(GpuMesh& m, size_t count) {
+  const size_t verts = std::max<size_t>(1, m.data->vertices.size());
+  const size_t most = std::max<size_t>(1, kMaxCopyVertices / verts);
+  if (m.copies >= std::min(count, most)) return m.copies;
+  // Grown in powers of two, so a batch that keeps growing rebuilds its buffers only a few times.
+  size_t k = 16;
+  while (k < count) k *= 2;
+  k = std::min(k, most);
+
+  struct CopyVertex {
+    Vertex v;
+    float copy;
+  };
+  std::vector<CopyVertex> vertices;
+  vertices.reserve(k * m.data->vertices.size());
+  for (size_t c = 0; c < k; ++c)
+    for (const Vertex& v : m.data->vertices) vertices.push_back({v, static_cast<float>(c)});
+  // Each slot's copies side by side, so that n instances of a slot are one run of indices.
+  std::vector<uint32_t> indices;
+  indices.reserve(k * m.data->indices.size());
+  m.copyFirstIndex.clear();
+  for (const SubMesh& sm : m.data->subMeshes) {
+    m.copyFirstIndex.push_back(indices.size());
+    for (size_t c = 0; c < k; ++c)
+      for (uint32_t i = 0; i < sm.indexCount; ++i)
+        indices.push_back(m.data->indices[sm.firstIndex + i] + static_cast<uint32_t>(c * m.data->vertices.size()));
+  }
+
+  if (!m.vao) {
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+  }
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(CopyVertex), vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(CopyVertex),
+                        reinterpret_cast<const void*>(offsetof(CopyVertex, v) + offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(CopyVertex),
+                        reinterpret_cast<const void*>(offsetof(CopyVertex, v) + offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(CopyVertex),
+                        reinterpret_cast<const void*>(offsetof(CopyVertex, v) + offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(CopyVertex),
+                        reinterpret_cast<const void*>(offsetof(CopyVertex, copy)));
+  m.copies = k;
+  return k;
+}
+
+void GlRenderer::UploadInstances(const std::vector<Instance>& all) {
+  static_assert(sizeof(Instance) == 6 * sizeof(Vec4), "an instance is six texels");
+  const int rows = static_cast<int>((all.size() + kInstancesPerRow - 1) / kInstancesPerRow);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, instanceTex_);
+  if (rows > instanceTexRows_ || instanceTexRows_ == 0) {
+    int n = std::max(instanceTexRows_, 1);
+    while (n < rows) n *= 2;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kInstancesPerRow * 6, n, 0, GL_RGBA, GL_FLOAT, nullptr);
+    instanceTexRows_ = n;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  const int whole = static_cast<int>(all.size() / kInstancesPerRow);
+  if (whole > 0) glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kInstancesPerRow * 6, whole, GL_RGBA, GL_FLOAT, all.data());
+  const int rest = static_cast<int>(all.size() % kInstancesPerRow);
+  if (rest > 0)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, whole, rest * 6, 1, GL_RGBA, GL_FLOAT,
+                    all.data() + static_cast<size_t>(whole) * kInstancesPerRow);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 // GLES 3.0 has no base instance, so each draw points the instance attributes at its slice of
@@ -288,8 +421,12 @@ uint32_t GlRenderer::ForMaterial(const Material& m) {
 
 void GlRenderer::Collect(Engine& engine, RenderModule& module, const View& v) {
   engine_ = &engine;
-  batches_.Build(module, ViewBasis{v.position, v.right, v.up, v.forward}, *this);
+  batches_.Build(module, ViewBasis{v.position, v.right, v.up, v.forward, v.pixelsPerUnit, coarseBelowPixels_}, *this);
   const std::vector<Instance>& all = batches_.Instances();
+  if (!instancing_) {
+    UploadInstances(all);
+    return;
+  }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   // Orphan the old storage so the driver need not wait for last frame's draws.
   glBufferData(GL_ARRAY_BUFFER, all.size() * sizeof(Instance), nullptr, GL_STREAM_DRAW);
@@ -298,9 +435,23 @@ void GlRenderer::Collect(Engine& engine, RenderModule& module, const View& v) {
 
 void GlRenderer::Draw(const BatchKey& key, size_t first, size_t count) {
   if (count == 0) return;
-  GpuMesh& mesh = Mesh(key.mesh);
+  GpuMesh& mesh = Mesh(key.mesh, key.coarse);
   if (key.subMesh >= mesh.data->subMeshes.size()) return;
   const SubMesh& sm = mesh.data->subMeshes[key.subMesh];
+  if (!instancing_) {
+    const size_t k = EnsureCopies(mesh, count);
+    glBindVertexArray(mesh.vao);
+    for (size_t done = 0; done < count; done += k) {
+      const size_t n = std::min(k, count - done);
+      glUniform1i(current_->firstInstance, static_cast<GLint>(first + done));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * sm.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(
+                         static_cast<uintptr_t>(mesh.copyFirstIndex[key.subMesh] * sizeof(uint32_t))));
+      stats_->drawCalls += 1;
+    }
+    stats_->instances += static_cast<int>(count);
+    return;
+  }
   BindInstances(mesh, first);
   glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                           reinterpret_cast<const void*>(static_cast<uintptr_t>(sm.firstIndex * sizeof(uint32_t))),
@@ -344,7 +495,7 @@ void GlRenderer::ShadowPass(RenderModule& module, const Light& light, const Came
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
-  glUseProgram(depthProgram_);
+  UseMeshProgram(depthLocs_);
   glUniformMatrix4fv(U(depthProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
   for (const Batch& b : batches_.Opaque()) {
     if (!b.key.castShadows || b.instances.empty()) continue;
@@ -356,29 +507,51 @@ void GlRenderer::ShadowPass(RenderModule& module, const Light& light, const Came
   (void)module;
 }
 
+void GlRenderer::UseMeshProgram(const MeshLocations& program) {
+  glUseProgram(program.program);
+  current_ = &program;
+}
+
+const GlRenderer::MeshLocations& GlRenderer::ProgramFor(const BatchKey& k) const {
+  // Textures may be cut out and outlines may be faint: those keep the shader that discards.
+  if (solids_.empty() || k.texture) return meshLocs_;
+  switch (k.shading) {
+    case kLit: return solids_[HasEdges(k) ? kSolidLitEdges : kSolidLit];
+    case kUnlit: return solids_[kSolidUnlit];
+    case kSky: return solids_[kSolidSky];
+    default: return meshLocs_;
+  }
+}
+
 void GlRenderer::SetFrameUniforms(Engine& engine, RenderModule& module, const View& v, const Light* light) {
-  glUseProgram(meshProgram_);
-  glUniformMatrix4fv(U(meshProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
-  glUniformMatrix4fv(U(meshProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
-  glUniform3fv(U(meshProgram_, "uCamPos"), 1, glm::value_ptr(v.position));
-  Vec3 dir = light ? light->Direction() : glm::normalize(Vec3(0.3f, -1, 0.4f));
-  Vec3 lc = light ? Vec3(light->color) * light->intensity : Vec3(0);
-  glUniform3fv(U(meshProgram_, "uLightDir"), 1, glm::value_ptr(dir));
-  glUniform3fv(U(meshProgram_, "uLightColor"), 1, glm::value_ptr(lc));
-  Vec3 amb(module.fog.ambient);
-  glUniform3fv(U(meshProgram_, "uAmbient"), 1, glm::value_ptr(amb));
-  glUniform1i(U(meshProgram_, "uShadowOn"), shadowsOn_ ? 1 : 0);
-  glUniform1f(U(meshProgram_, "uShadowStrength"), shadowStrength_);
-  glUniform2f(U(meshProgram_, "uShadowTexel"), 1.0f / shadowSize_, 1.0f / shadowSize_);
-  glUniform1f(U(meshProgram_, "uNormalOffset"), light ? 2.5f * light->shadowDistance / shadowSize_ : 0.0f);
-  const Render::FogState& f = module.fog;
-  glUniform1i(U(meshProgram_, "uFogMode"), f.enabled ? f.mode + 1 : 0);
-  glUniform4fv(U(meshProgram_, "uFogColor"), 1, glm::value_ptr(f.color));
-  glUniform3f(U(meshProgram_, "uFogParams"), f.density, f.start, f.end);
+  for (const MeshLocations& s : solids_) SetMeshUniforms(s.program, module, v, light);
+  SetMeshUniforms(meshProgram_, module, v, light);
+  UseMeshProgram(meshLocs_);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glActiveTexture(GL_TEXTURE0);
   (void)engine;
+}
+
+void GlRenderer::SetMeshUniforms(GLuint p, RenderModule& module, const View& v, const Light* light) {
+  glUseProgram(p);
+  glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
+  glUniformMatrix4fv(U(p, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+  glUniform3fv(U(p, "uCamPos"), 1, glm::value_ptr(v.position));
+  Vec3 dir = light ? light->Direction() : glm::normalize(Vec3(0.3f, -1, 0.4f));
+  Vec3 lc = light ? Vec3(light->color) * light->intensity : Vec3(0);
+  glUniform3fv(U(p, "uLightDir"), 1, glm::value_ptr(dir));
+  glUniform3fv(U(p, "uLightColor"), 1, glm::value_ptr(lc));
+  Vec3 amb(module.fog.ambient);
+  glUniform3fv(U(p, "uAmbient"), 1, glm::value_ptr(amb));
+  glUniform1i(U(p, "uShadowOn"), shadowsOn_ ? 1 : 0);
+  glUniform1f(U(p, "uShadowStrength"), shadowStrength_);
+  glUniform2f(U(p, "uShadowTexel"), 1.0f / shadowSize_, 1.0f / shadowSize_);
+  glUniform1f(U(p, "uNormalOffset"), light ? 2.5f * light->shadowDistance / shadowSize_ : 0.0f);
+  const Render::FogState& f = module.fog;
+  glUniform1i(U(p, "uFogMode"), f.enabled ? f.mode + 1 : 0);
+  glUniform4fv(U(p, "uFogColor"), 1, glm::value_ptr(f.color));
+  glUniform3f(U(p, "uFogParams"), f.density, f.start, f.end);
 }
 
 // Only faces whose uv runs 0 to 1 across the face have edges to draw; on round meshes the uv
@@ -388,12 +561,11 @@ bool GlRenderer::HasEdges(const BatchKey& k) {
 }
 
 void GlRenderer::DrawBatches(const std::vector<Batch>& list, Shading only, bool include) {
-  GLint modeLoc = U(meshProgram_, "uMode");
-  GLint texLoc = U(meshProgram_, "uHasTex");
-  GLint edgeLoc = U(meshProgram_, "uEdges");
   for (const Batch& b : list) {
     if (b.instances.empty()) continue;
     if ((b.key.shading == only) != include) continue;
+    if (&ProgramFor(b.key) != current_) UseMeshProgram(ProgramFor(b.key));
+    const GLint modeLoc = current_->mode, texLoc = current_->hasTex, edgeLoc = current_->edges;
     glUniform1i(modeLoc, b.key.shading);
     glUniform1i(edgeLoc, HasEdges(b.key) ? 1 : 0);
     glUniform1i(texLoc, b.key.texture ? 1 : 0);
@@ -406,9 +578,9 @@ void GlRenderer::DrawBatches(const std::vector<Batch>& list, Shading only, bool 
 }
 
 void GlRenderer::DrawRuns() {
-  GLint modeLoc = U(meshProgram_, "uMode");
-  GLint texLoc = U(meshProgram_, "uHasTex");
-  GLint edgeLoc = U(meshProgram_, "uEdges");
+  // See-through and sprite draws may discard, whatever they are.
+  UseMeshProgram(meshLocs_);
+  const GLint modeLoc = meshLocs_.mode, texLoc = meshLocs_.hasTex, edgeLoc = meshLocs_.edges;
   for (const Run& r : batches_.Sorted()) {
     // Sprites are cards, seen from both sides; see-through solids show only their near faces.
     if (r.key.shading == kSprite) glDisable(GL_CULL_FACE);
@@ -436,8 +608,22 @@ void GlRenderer::DrawParticles(RenderModule& module, const View& v) {
   glUniform3fv(U(particleProgram_, "uCamUp"), 1, glm::value_ptr(v.up));
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-  glBufferData(GL_ARRAY_BUFFER, particleData_.size() * sizeof(Vec4), particleData_.data(), GL_STREAM_DRAW);
-  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+  if (instancing_) {
+    glBufferData(GL_ARRAY_BUFFER, particleData_.size() * sizeof(Vec4), particleData_.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+  } else {
+    static const float kCorners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f},
+                                         {-0.5f, -0.5f}, {0.5f, 0.5f},  {-0.5f, 0.5f}};
+    particleCorners_.clear();
+    for (size_t i = 0; i < particleData_.size(); i += 2) {
+      const Vec4& p = particleData_[i];
+      const Vec4& c = particleData_[i + 1];
+      for (const auto& k : kCorners)
+        particleCorners_.insert(particleCorners_.end(), {k[0], k[1], p.x, p.y, p.z, p.w, c.r, c.g, c.b, c.a});
+    }
+    glBufferData(GL_ARRAY_BUFFER, particleCorners_.size() * sizeof(float), particleCorners_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, 6 * count);
+  }
   stats_->drawCalls += 1;
   stats_->instances += count;
   stats_->particles += count;
@@ -571,7 +757,9 @@ GlRenderer::View GlRenderer::ViewOf(const Camera& cam) const {
   v.up = rot * Dir::up;
   v.forward = rot * Dir::forward;
   v.view = cam.ViewMatrix();
-  v.viewProj = cam.ProjectionMatrix(static_cast<float>(v.w) / v.h) * v.view;
+  const Mat4 proj = cam.ProjectionMatrix(static_cast<float>(v.w) / v.h);
+  v.viewProj = proj * v.view;
+  v.pixelsPerUnit = proj[1][1] * 0.5f * static_cast<float>(v.h);
   return v;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/render.h"
 #include "platform/render/frame_batches.h"
 #include "platform/render/meshes.h"
+#include "platform/render/render_module.h"
 #include "platform/ui/draw_list.h"
 
 namespace rc {
@@ -24,7 +25,10 @@ namespace rc::render {
 
 class GlRenderer : private TextureSource {
  public:
-  GlRenderer() = default;
+  explicit GlRenderer(const GlDrawOptions& options = {})
+      : instancing_(options.instancing),
+        coarseBelowPixels_(options.coarseBelowPixels),
+        earlyDepth_(options.earlyDepth) {}
   ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
@@ -40,6 +44,10 @@ class GlRenderer : private TextureSource {
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     const MeshData* data = nullptr;
+    // Without instancing: how many copies the buffers hold, and where each slot's copies
+    // start in the index buffer.
+    size_t copies = 0;
+    std::vector<size_t> copyFirstIndex;
   };
   struct Texture {
     GLuint id = 0;
@@ -47,6 +55,10 @@ class GlRenderer : private TextureSource {
     std::weak_ptr<const ui::Bitmap> source;
     std::shared_ptr<const ui::Bitmap> keep;  // sprite artwork is owned here
     int shape = 0;                           // drawn shape when there is no picture
+  };
+  struct MeshLocations {
+    GLuint program = 0;
+    GLint mode = -1, hasTex = -1, edges = -1, firstInstance = -1;
   };
   struct UiRun {
     GLuint tex;
@@ -58,10 +70,15 @@ class GlRenderer : private TextureSource {
     Mat4 viewProj, view;
     Vec3 position, right, up, forward;
     int x, y, w, h;
+    float pixelsPerUnit;
   };
 
-  GpuMesh& Mesh(MeshKind kind);
+  GpuMesh& Mesh(MeshKind kind, bool coarse);
   void BindInstances(GpuMesh& mesh, size_t firstInstance);
+  /// Without instancing: makes sure the mesh's buffers hold at least `count` copies (as many as
+  /// fit under kMaxCopyVertices); returns how many they hold.
+  size_t EnsureCopies(GpuMesh& mesh, size_t count);
+  void UploadInstances(const std::vector<Instance>& all);
   GLuint SpriteTexture(const Sprite* sprite, int* shape);
   uint32_t ForMaterial(const Material& m) override;
   uint32_t ForSprite(const Sprite& s, int* shape) override { return SpriteTexture(&s, shape); }
@@ -84,17 +101,37 @@ class GlRenderer : private TextureSource {
   void DrawParticles(RenderModule& module, const View& v);
   void DrawUi(Engine& engine, RenderModule& module);
   void SetFrameUniforms(Engine& engine, RenderModule& module, const View& v, const Light* light);
+  void SetMeshUniforms(GLuint program, RenderModule& module, const View& v, const Light* light);
   void Draw(const BatchKey& key, size_t first, size_t count);
+  void UseMeshProgram(const MeshLocations& program);
+  const MeshLocations& ProgramFor(const BatchKey& key) const;
   static bool HasEdges(const BatchKey& k);
 
   bool abandoned_ = false;
+  const bool instancing_;
+  const float coarseBelowPixels_;
+  const bool earlyDepth_;
   int width_ = 0, height_ = 0;
   bool gles_ = false;
   GLuint meshProgram_ = 0, depthProgram_ = 0, particleProgram_ = 0, uiProgram_ = 0;
+  // With earlyDepth: the mesh shader for untextured solids, without discard and made for one
+  // shading each (and for lit faces, with or without edges), indexed by SolidVariant.
+  enum SolidVariant { kSolidLit, kSolidLitEdges, kSolidUnlit, kSolidSky, kSolidVariants };
+  std::vector<MeshLocations> solids_;
+  MeshLocations meshLocs_, depthLocs_;
+  const MeshLocations* current_ = &meshLocs_;
   GLuint instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0, cornerVbo_ = 0;
   GLuint uiVao_ = 0, uiVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   GLuint whiteTex_ = 0;
+  // Without instancing: the frame's instances as texels (kInstancesPerRow a row, rows of them
+  // allocated), the first-instance uniform of the program in use, and particles as plain
+  // triangles.
+  GLuint instanceTex_ = 0;
+  int instanceTexRows_ = 0;
+  std::vector<float> particleCorners_;
+  static constexpr int kInstancesPerRow = 256;
+  static constexpr size_t kMaxCopyVertices = size_t(1) << 18;
 #ifdef __EMSCRIPTEN__
   // A browser without a GPU draws WebGL on the CPU, where the shadow pass and its filter were
   // most of each frame; a phone's small screen shows little of what the finer map adds.

@@ -36,5 +36,10 @@ enum class MeshKind : int { Box, Sphere, Cylinder, Capsule, Plane, Quad, Cone, H
 MeshKind MeshKindOf(std::string_view name);
 /// The mesh of a kind (built on first use, kept for the program's life).
 const MeshData& BuiltinMesh(MeshKind kind);
+/// Whether a kind has a coarser mesh for when it is small on screen: the round ones whose
+/// full mesh has hundreds of triangles.
+bool HasCoarseMesh(MeshKind kind);
+/// The coarser mesh of such a kind, with the same slots and bounds (the full one for any other).
+const MeshData& CoarseMesh(MeshKind kind);
 
 }  // namespace rc::render

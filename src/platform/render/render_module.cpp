@@ -42,8 +42,20 @@ void RenderModule::OnEngineStop(Engine&) {
   }
 }
 
-bool RenderModule::AttachWindow(int drawableWidth, int drawableHeight, std::string* error) {
-  auto gl = std::make_unique<render::GlRenderer>();
+GlDrawOptions GlDrawOptions::ForThisBuild() {
+  GlDrawOptions o;
+#ifdef __EMSCRIPTEN__
+  o.instancing = false;
+  // A 12-sided outline strays from the circle by half a pixel at this radius.
+  o.coarseBelowPixels = 16;
+  o.earlyDepth = true;
+#endif
+  return o;
+}
+
+bool RenderModule::AttachWindow(int drawableWidth, int drawableHeight, std::string* error,
+                                const GlDrawOptions& options) {
+  auto gl = std::make_unique<render::GlRenderer>(options);
   std::string why;
   if (!gl->Init(drawableWidth, drawableHeight, &why)) {
     if (error) *error = why;

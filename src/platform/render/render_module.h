@@ -43,6 +43,24 @@ class LiveList {
   std::unordered_map<T*, size_t> index_;
 };
 
+/// How the GL renderer goes about drawing a frame; the picture is the same (or, for coarse
+/// meshes, the same to within a pixel).
+struct GlDrawOptions {
+  /// False: each batch is drawn from copies of its mesh, its instances read from a texture.
+  bool instancing = true;
+  /// Round meshes whose bounding sphere is under this radius in pixels are drawn with a
+  /// coarser mesh; 0 keeps full detail.
+  float coarseBelowPixels = 0;
+  /// Untextured solids (and the sky) drawn by a shader without discard, which can never
+  /// fire for them: a renderer that shades before the depth test when a shader may discard
+  /// then rejects hidden fragments first.
+  bool earlyDepth = false;
+  /// The desktop's instanced full detail; in the browser, whose WebGL may be drawn on the CPU
+  /// (which runs an instanced draw as one draw per instance and pays for every triangle, however
+  /// small), copies and coarse meshes.
+  static GlDrawOptions ForThisBuild();
+};
+
 class RenderModule : public EngineModule {
  public:
   RenderModule();
@@ -57,7 +75,8 @@ class RenderModule : public EngineModule {
 
   /// The window front end hands over a current GL context and its drawable size in pixels.
   /// Returns false (with a reason) when the context cannot run our shaders.
-  bool AttachWindow(int drawableWidth, int drawableHeight, std::string* error);
+  bool AttachWindow(int drawableWidth, int drawableHeight, std::string* error,
+                    const GlDrawOptions& options = GlDrawOptions::ForThisBuild());
   void ResizeWindow(int drawableWidth, int drawableHeight);
   /// Frees every GL object; the context must still be current.
   void DetachWindow();

@@ -4,16 +4,40 @@
 
 namespace rc::render::shaders {
 
-inline constexpr const char* kMeshVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
+// Where the mesh and depth vertex shaders get each instance's model matrix, colour and
+// parameters: from instanced attributes (locations 3 to 8), or, with COPIED_MESHES, from a
+// float texture of six texels an instance, picked by the vertex's copy number in a buffer that
+// holds the mesh many times over. The second draws a whole batch without instancing, which a
+// GPU-less browser runs as one draw per instance.
+inline constexpr const char* kInstanceInput = R"(
+#ifdef COPIED_MESHES
+layout(location = 3) in float aCopy;
+uniform highp sampler2D uInstances;
+uniform int uFirstInstance;
+vec4 InstanceTexel(int k) {
+  int t = (uFirstInstance + int(aCopy + 0.5)) * 6 + k;
+  return texelFetch(uInstances, ivec2(t % INSTANCE_ROW, t / INSTANCE_ROW), 0);
+}
+mat4 InstanceModel() { return mat4(InstanceTexel(0), InstanceTexel(1), InstanceTexel(2), InstanceTexel(3)); }
+vec4 InstanceColor() { return InstanceTexel(4); }
+vec4 InstanceParams() { return InstanceTexel(5); }
+#else
 layout(location = 3) in vec4 iM0;
 layout(location = 4) in vec4 iM1;
 layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
+mat4 InstanceModel() { return mat4(iM0, iM1, iM2, iM3); }
+vec4 InstanceColor() { return iColor; }
+vec4 InstanceParams() { return iParams; }
+#endif
+)";
+
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uNormalOffset;
@@ -25,18 +49,19 @@ out vec4 vParams;
 out vec4 vShadowPos;
 out float vHeight;
 void main() {
-  mat4 m = mat4(iM0, iM1, iM2, iM3);
+  mat4 m = InstanceModel();
+  vec4 params = InstanceParams();
   vec4 world = m * vec4(aPos, 1.0);
   // Inverse-transpose of a rotation times a scale, without inverting a matrix per vertex.
   vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
   vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
   // An outline instance: the same surface pushed out along its normals (0 for every other draw).
-  world.xyz += n * iParams.w;
+  world.xyz += n * params.w;
   vWorld = world.xyz;
   vNormal = n;
   vUv = aUv;
-  vColor = iColor;
-  vParams = iParams;
+  vColor = InstanceColor();
+  vParams = params;
   vHeight = aPos.y;
   // Sampling the shadow map a little off the surface keeps flat faces free of acne.
   vShadowPos = uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0);
@@ -52,7 +77,15 @@ in vec4 vColor;
 in vec4 vParams;
 in vec4 vShadowPos;
 in float vHeight;
+#ifdef FIXED_MODE
+const int uMode = FIXED_MODE;
+const int uHasTex = 0;
+const int uEdges = FIXED_EDGES;
+#else
 uniform int uMode;  // 0 lit, 1 unlit, 2 sky, 3 sprite, 4 outline
+uniform int uHasTex;
+uniform int uEdges;
+#endif
 uniform vec3 uCamPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -64,9 +97,7 @@ uniform sampler2DShadow uShadowMap;
 uniform int uFogMode;  // 0 off, 1 linear, 2 exp, 3 exp2
 uniform vec4 uFogColor;
 uniform vec3 uFogParams;  // density, start, end
-uniform int uHasTex;
 uniform sampler2D uTex;
-uniform int uEdges;
 layout(location = 0) out vec4 outColor;
 
 float Shadow() {
@@ -104,7 +135,9 @@ void main() {
     if (vParams.z > 0.5 && vParams.z < 1.5) base.a *= 1.0 - smoothstep(0.47, 0.5, length(vUv - 0.5));
     if (vParams.z > 1.5) base.a *= 1.0 - smoothstep(0.0, 0.03, length(max(q - 0.35, 0.0)) - 0.12);
   }
+#ifndef NO_DISCARD
   if (base.a < 0.004) discard;
+#endif
   vec3 c = base.rgb;
   if (uMode == 0) {
     vec3 n = normalize(vNormal);
@@ -132,12 +165,8 @@ void main() {
 
 inline constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 3) in vec4 iM0;
-layout(location = 4) in vec4 iM1;
-layout(location = 5) in vec4 iM2;
-layout(location = 6) in vec4 iM3;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
+void main() { gl_Position = uViewProj * (InstanceModel() * vec4(aPos, 1.0)); }
 )";
 
 inline constexpr const char* kDepthFragment = R"(

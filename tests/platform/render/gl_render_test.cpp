@@ -27,8 +27,22 @@ struct Rgb {
   int r, g, b;
 };
 
-// Every case runs on desktop GL 3.3 core and on GLES 3.0, the context phones and browsers give.
-class GlRender : public ::testing::TestWithParam<bool> {
+// Every case runs on desktop GL 3.3 core and on GLES 3.0, the context phones and browsers give,
+// and on GLES 3.0 the way the browser build draws too.
+struct Context {
+  bool gles;
+  bool browserPath;
+};
+
+GlDrawOptions BrowserPath() {
+  GlDrawOptions o;
+  o.instancing = false;
+  o.coarseBelowPixels = 16;
+  o.earlyDepth = true;
+  return o;
+}
+
+class GlRender : public ::testing::TestWithParam<Context> {
  protected:
   void SetUp() override {
     UseOffscreenUnlessChosen();
@@ -38,15 +52,25 @@ class GlRender : public ::testing::TestWithParam<bool> {
     w.height = kHeight;
     w.hidden = true;
     w.vsync = false;
-    w.gles = GetParam();
+    w.gles = GetParam().gles;
     std::string error;
     if (!host_.Open(w, &error)) GTEST_SKIP() << "no such GL context can be made here: " << error;
-    ASSERT_EQ(!epoxy_is_desktop_gl(), GetParam()) << "the context is of the kind asked for";
+    ASSERT_EQ(!epoxy_is_desktop_gl(), GetParam().gles) << "the context is of the kind asked for";
     render_ = harness_->engine().Module<RenderModule>();
     ASSERT_NE(render_, nullptr);
     int dw = 0, dh = 0;
     host_.DrawableSize(&dw, &dh);
-    ASSERT_TRUE(render_->AttachWindow(dw, dh, &error)) << error;
+    ASSERT_TRUE(render_->AttachWindow(dw, dh, &error, Options())) << error;
+  }
+  GlDrawOptions Options() const { return GetParam().browserPath ? BrowserPath() : GlDrawOptions{}; }
+  // The same scene drawn again with other options.
+  std::vector<uint8_t> DrawWith(const GlDrawOptions& o) {
+    render_->DetachWindow();
+    std::string error;
+    int dw = 0, dh = 0;
+    host_.DrawableSize(&dw, &dh);
+    EXPECT_TRUE(render_->AttachWindow(dw, dh, &error, o)) << error;
+    return Draw();
   }
   void TearDown() override {
     if (render_) render_->DetachWindow();
@@ -120,7 +144,7 @@ TEST_P(GlRender, DrawCallsDoNotGrowWithTheNumberOfBlocks) {
     std::string error;
     int dw = 0, dh = 0;
     host_.DrawableSize(&dw, &dh);
-    EXPECT_TRUE(render_->AttachWindow(dw, dh, &error)) << error;
+    EXPECT_TRUE(render_->AttachWindow(dw, dh, &error, Options())) << error;
     MakeCamera({0, 40, -60}, {35, 0, 0}, Colors::black);
     GameObject* sun = engine().CreateObject("Sun");
     sun->SetEulerAngles({50, -30, 0});
@@ -141,6 +165,47 @@ TEST_P(GlRender, DrawCallsDoNotGrowWithTheNumberOfBlocks) {
   int many = drawCallsFor(5000);
   EXPECT_GT(few, 0);
   EXPECT_LE(many, few);
+}
+
+// Copies of the mesh with instances from a texture, and the shaders made for one shading, must
+// paint what instancing and the general shader paint: a lit, shadowed yard of blocks, more
+// spheres than one draw of copies holds, outlines, glass and the sky.
+TEST_P(GlRender, EveryWayOfDrawingPaintsTheSamePicture) {
+  MakeCamera({0, 14, -22}, {30, 0, 0}, {0.2f, 0.3f, 0.4f, 1});
+  GameObject* sun = engine().CreateObject("Sun");
+  sun->SetEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>()->shadows = true;
+  MakeMesh("sphere", {0, 0, 40}, Vec3(400), Mat({0.6f, 0.8f, 1, 1}, "sky"));
+  MakeMesh("box", {0, -0.5f, 0}, {40, 1, 40}, Mat({0.5f, 0.7f, 0.4f, 1}, "lit"));
+  for (int i = 0; i < 700; ++i) {
+    // Under 1000 copies of a 425-vertex sphere fit one draw: these take two.
+    MeshRenderer* r = MakeMesh("sphere", {(i % 35) * 0.5f - 8.5f, 0.2f, (i / 35) * 0.5f - 3}, Vec3(0.4f),
+                               Mat({(i % 5) / 5.0f, (i % 7) / 7.0f, 0.6f, 1}, "lit"));
+    if (i % 50 == 0) {
+      r->outlineColor = {0.1f, 0.1f, 0.1f, 1};
+      r->outlineWidth = 0.05f;
+    }
+  }
+  for (int i = 0; i < 20; ++i)
+    MakeMesh("box", {i - 10.0f, 1, 3}, Vec3(0.8f), Mat({0.9f, 0.5f, 0.2f, 1}, i % 2 ? "lit" : "unlit"));
+  MakeMesh("box", {0, 1.5f, -4}, {6, 3, 0.2f}, Mat({0.5f, 0.8f, 1, 0.4f}, "lit"));
+
+  const std::vector<uint8_t> instanced = DrawWith(GlDrawOptions{});
+  GlDrawOptions copies = BrowserPath();
+  copies.coarseBelowPixels = 0;  // coarse meshes are a different picture by design
+  for (const GlDrawOptions& o : {copies, [] {
+                                   GlDrawOptions e;
+                                   e.earlyDepth = true;
+                                   return e;
+                                 }()}) {
+    const std::vector<uint8_t> other = DrawWith(o);
+    ASSERT_EQ(other.size(), instanced.size());
+    int differ = 0;
+    for (size_t i = 0; i < other.size(); ++i)
+      if (std::abs(other[i] - instanced[i]) > 2) ++differ;
+    EXPECT_EQ(differ, 0) << "instancing " << o.instancing << ", early depth " << o.earlyDepth;
+  }
+  EXPECT_GT(CountNear(instanced, {0, 0, 0}, 30), 0) << "the outlines show";
 }
 
 TEST_P(GlRender, CameraBackgroundFillsTheEmptyView) {
@@ -393,8 +458,12 @@ TEST_P(GlRender, UiBitmapsShowTheirTopRowAtTheTop) {
   EXPECT_GT(At(px, w_ / 2, 2).g, 250);
 }
 
-INSTANTIATE_TEST_SUITE_P(Contexts, GlRender, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Gles30" : "DesktopGl33"; });
+INSTANTIATE_TEST_SUITE_P(Contexts, GlRender,
+                         ::testing::Values(Context{false, false}, Context{true, false}, Context{true, true}),
+                         [](const ::testing::TestParamInfo<Context>& i) {
+                           return std::string(i.param.gles ? "Gles30" : "DesktopGl33") +
+                                  (i.param.browserPath ? "BrowserPath" : "");
+                         });
 
 bool CanMakeContext(std::string* why) {
   UseOffscreenUnlessChosen();

@@ -367,6 +367,46 @@ TEST(FrameBatches, SolidsShareABatchAndSeeThroughThingsComeFarthestFirst) {
   EXPECT_EQ(depths, (std::vector<float>{3, 10, 20, 30}));
 }
 
+TEST(FrameBatches, RoundMeshesSmallOnScreenAreDrawnCoarse) {
+  // 100 pixels a unit at distance 1, coarse under a 16-pixel radius. The bounding sphere of a
+  // unit sphere's bounds has a radius of 0.87, a capsule's 1.22.
+  struct Case {
+    const char* mesh;
+    Vec3 at;
+    float scale;
+    bool coarse;
+  };
+  const Case cases[] = {
+      {"sphere", {0, 0, 10}, 1, true},    // 8.7 px
+      {"sphere", {0, 0, 2}, 1, false},    // 43 px
+      {"sphere", {0, 0, 40}, 20, false},  // 43 px: large however far
+      {"capsule", {0, 0, 30}, 1, true},   // 4 px: a figure in the distance
+      {"sphere", {0, 0, -10}, 1, false},  // behind the camera
+      {"box", {0, 0, 100}, 1, false},     // no coarse form
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mesh) + " at " + std::to_string(c.at.z) + " scaled " + std::to_string(c.scale));
+    Harness h;
+    GameObject* o = h.engine().CreateObject(c.mesh);
+    o->SetPosition(c.at);
+    o->SetLocalScale(Vec3(c.scale));
+    o->AddComponent<MeshRenderer>()->mesh = c.mesh;
+    render::FrameBatches batches;
+    NoTextures none;
+    render::ViewBasis view{{0, 0, 0}, Dir::right, Dir::up, Dir::forward, 100, 16};
+    batches.Build(*h.engine().Module<RenderModule>(), view, none);
+    ASSERT_EQ(batches.Opaque().size(), 1u);
+    EXPECT_EQ(batches.Opaque()[0].key.coarse, c.coarse);
+    view.coarseBelowPixels = 0;
+    batches.Build(*h.engine().Module<RenderModule>(), view, none);
+    // Batches are kept from frame to frame (emptied): the drawn one is the one with the sphere.
+    for (const render::Batch& b : batches.Opaque())
+      if (b.key.coarse) {
+        EXPECT_TRUE(b.instances.empty()) << "0 keeps full detail";
+      }
+  }
+}
+
 TEST(BuiltinMeshes, EveryMeshIsWellFormedAndSized) {
   using render::MeshKind;
   struct Case {
@@ -387,25 +427,29 @@ TEST(BuiltinMeshes, EveryMeshIsWellFormedAndSized) {
       {MeshKind::Disc, 1, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
       {MeshKind::Ring, 1, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
   };
-  for (const Case& c : cases) {
-    const render::MeshData& m = render::BuiltinMesh(c.kind);
-    SCOPED_TRACE(static_cast<int>(c.kind));
-    ASSERT_EQ(m.subMeshes.size(), c.slots);
-    ASSERT_EQ(m.indices.size() % 3, 0u);
-    size_t covered = 0;
-    for (const auto& s : m.subMeshes) {
-      EXPECT_EQ(s.firstIndex, covered) << "slots follow each other";
-      EXPECT_GT(s.indexCount, 0u);
-      covered += s.indexCount;
+  for (const Case& c : cases)
+    for (bool coarse : {false, true}) {
+      const render::MeshData& m = coarse ? render::CoarseMesh(c.kind) : render::BuiltinMesh(c.kind);
+      SCOPED_TRACE(static_cast<int>(c.kind) * 2 + coarse);
+      if (coarse && render::HasCoarseMesh(c.kind)) {
+        EXPECT_LT(m.indices.size() * 2, render::BuiltinMesh(c.kind).indices.size()) << "well under half the triangles";
+      }
+      ASSERT_EQ(m.subMeshes.size(), c.slots);
+      ASSERT_EQ(m.indices.size() % 3, 0u);
+      size_t covered = 0;
+      for (const auto& s : m.subMeshes) {
+        EXPECT_EQ(s.firstIndex, covered) << "slots follow each other";
+        EXPECT_GT(s.indexCount, 0u);
+        covered += s.indexCount;
+      }
+      EXPECT_EQ(covered, m.indices.size());
+      for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+      for (const auto& v : m.vertices) EXPECT_NEAR(glm::length(v.normal), 1, 1e-4);
+      for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(m.boundsMin[a], c.min[a], 0.011f);
+        EXPECT_NEAR(m.boundsMax[a], c.max[a], 0.011f);
+      }
     }
-    EXPECT_EQ(covered, m.indices.size());
-    for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
-    for (const auto& v : m.vertices) EXPECT_NEAR(glm::length(v.normal), 1, 1e-4);
-    for (int a = 0; a < 3; ++a) {
-      EXPECT_NEAR(m.boundsMin[a], c.min[a], 0.011f);
-      EXPECT_NEAR(m.boundsMax[a], c.max[a], 0.011f);
-    }
-  }
 }
 
 TEST(BuiltinMeshes, FrontFacesPointOutwards) {
@@ -423,21 +467,22 @@ TEST(BuiltinMeshes, FrontFacesPointOutwards) {
                         {MeshKind::Cone, true, {}},          {MeshKind::Plane, false, {0, 1, 0}},
                         {MeshKind::Quad, false, {0, 0, -1}}, {MeshKind::Disc, false, {0, 1, 0}},
                         {MeshKind::Ring, false, {0, 1, 0}}};
-  for (const Case& c : cases) {
-    const render::MeshData& m = render::BuiltinMesh(c.kind);
-    int wrong = 0, checked = 0;
-    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-      Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
-           d = m.vertices[m.indices[t + 2]].position;
-      Vec3 out = -glm::cross(b - a, d - a);
-      if (glm::length(out) < 1e-7f) continue;  // a sliver at a pole
-      Vec3 expected = c.convex ? (a + b + d) / 3.0f : c.facing;
-      ++checked;
-      if (glm::dot(out, expected) <= 0) ++wrong;
+  for (const Case& c : cases)
+    for (bool coarse : {false, true}) {
+      const render::MeshData& m = coarse ? render::CoarseMesh(c.kind) : render::BuiltinMesh(c.kind);
+      int wrong = 0, checked = 0;
+      for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
+             d = m.vertices[m.indices[t + 2]].position;
+        Vec3 out = -glm::cross(b - a, d - a);
+        if (glm::length(out) < 1e-7f) continue;  // a sliver at a pole
+        Vec3 expected = c.convex ? (a + b + d) / 3.0f : c.facing;
+        ++checked;
+        if (glm::dot(out, expected) <= 0) ++wrong;
+      }
+      EXPECT_GT(checked, 0);
+      EXPECT_EQ(wrong, 0) << "mesh kind " << static_cast<int>(c.kind) << (coarse ? ", coarse" : "");
     }
-    EXPECT_GT(checked, 0);
-    EXPECT_EQ(wrong, 0) << "mesh kind " << static_cast<int>(c.kind);
-  }
 }
 
 TEST(BuiltinMeshes, NamesMapToKinds) {
