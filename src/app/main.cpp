@@ -173,6 +173,7 @@ void StartInBrowser() {
   rc::BrowserLoop loop;
   loop.frameSeconds = static_cast<float>(o.frameTime);
   loop.holdAt = o.holdAt;
+  loop.sceneScale = static_cast<float>(o.sceneScale);
   rc::RunBrowser(*engine, loop);
 }
 
@@ -219,8 +220,9 @@ int main(int argc, char** argv) {
 #endif
   // Outside a page the frame loop is the front end's own: a window measures real time, a
   // headless run already steps a fixed 1/60 s.
-  if (o.frameTime > 0 || o.holdAt >= 0) {
-    std::cerr << "error: --frame-time and --hold-at are for the browser page only\n" << rc::app::UsageText();
+  if (o.frameTime > 0 || o.holdAt >= 0 || o.sceneScale > 0) {
+    std::cerr << "error: --frame-time, --hold-at and --scene-scale are for the browser page only\n"
+              << rc::app::UsageText();
     return 2;
   }
   if (o.checkLevels) return rc::app::CheckLevels(o.contentDir, std::cout) == 0 ? 0 : 1;

@@ -31,6 +31,8 @@ const char* UsageText() {
          "  --fps N                   window: show at most N frames a second (game speed stays the same)\n"
          "  --frame-time S            browser page: every frame lasts S seconds of game time\n"
          "  --hold-at F               browser page: stop before frame F until rubble.holdAt() moves on\n"
+         "  --scene-scale S           browser page: draw the 3D scene at S (0.5 to 1) of the canvas's size\n"
+         "                            instead of choosing from the frame rate\n"
          "  --autoplay N              let the bot play N levels headless from the stored progress\n"
          "                            (its own data folder unless --data-dir is given); with\n"
          "                            --scene SurvivalMode, one survival run of up to N waves\n"
@@ -102,6 +104,14 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
         return false;
       }
       o->frameTime = d;
+    } else if (a == "--scene-scale") {
+      if (!need(i, a, &v)) return false;
+      double d = 0;
+      if (!number(v, &d) || !(d >= 0.5 && d <= 1)) {
+        *error = "--scene-scale expects a fraction from 0.5 to 1, got \"" + v + "\"";
+        return false;
+      }
+      o->sceneScale = d;
     } else if (a == "--hold-at") {
       if (!need(i, a, &v)) return false;
       char* end = nullptr;

@@ -26,6 +26,7 @@ struct Options {
   bool fullscreen = false;
   int fps = 0;            // window: at most this many frames a second (0: the display's rate)
   double frameTime = 0;   // browser page: each frame lasts this long (0: the real time)
+  double sceneScale = 0;  // browser page: the 3D scene always at this fraction of the canvas (0: adapt)
   long long holdAt = -1;  // browser page: run no frame from this one on until the page says
   int autoplay = 0;
   bool checkLevels = false;

@@ -12,6 +12,7 @@ class Engine;
 struct BrowserLoop {
   float frameSeconds = 0;  // above 0: every frame lasts this long, whatever the real time
   long long holdAt = -1;   // 0 or more: no frame of this number runs until the page moves it
+  float sceneScale = 0;    // above 0: the 3D scene always at this fraction of the canvas
 };
 
 /// Hands `engine` to the browser's frame loop; the engine must live for the rest of the page's

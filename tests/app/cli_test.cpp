@@ -49,9 +49,13 @@ TEST_F(Cli, BadArgumentsAndInputLinesAreNamed) {
       {"--frame-time fast", "--frame-time expects seconds above 0 and at most 1"},
       {"--hold-at -1", "--hold-at expects a frame number"},
       {"--hold-at 12x", "--hold-at expects a frame number"},
+      {"--scene-scale 0.4", "--scene-scale expects a fraction from 0.5 to 1"},
+      {"--scene-scale 1.2", "--scene-scale expects a fraction from 0.5 to 1"},
+      {"--scene-scale half", "--scene-scale expects a fraction from 0.5 to 1"},
       // Well-formed, but only a page's loop can be paced or held.
       {"--frame-time 0.02", "are for the browser page only"},
       {"--hold-at 30", "are for the browser page only"},
+      {"--scene-scale 0.5", "are for the browser page only"},
   };
   for (const auto& [args, message] : kBadValues) {
     Result bad = RunApp(std::string("--headless ") + args);

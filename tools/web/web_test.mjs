@@ -1,5 +1,6 @@
 // Plays the browser build in the system's headless Chromium, by touch, as a phone player would.
 //   node tools/web/web_test.mjs --page build-web --game build/rubblecity [--timing] [--screenshots DIR]
+//     [--scene-scale S]
 // Default: level 1 is played with the touches the autoplay bot makes in the native game, each in
 // the frame the bot made it, at the bot's fixed frame time, and must be won; the page is then
 // loaded again and the saved "Progress" must read 2; then the stored file
@@ -8,6 +9,7 @@
 // --timing: the heaviest level of world 1 is played the same way while the page records every
 // animation frame's interval, and the figures are printed.
 // --screenshots DIR: pictures of the level screen at two phone sizes, and in Japanese.
+// --scene-scale S: the timed or pictured page draws its 3D scene at S of the canvas, fixed.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -17,7 +19,7 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 function parseArgs(argv) {
-  const o = { page: 'build-web', game: 'build/rubblecity', chromium: '/usr/bin/chromium', timing: false, screenshots: '' };
+  const o = { page: 'build-web', game: 'build/rubblecity', chromium: '/usr/bin/chromium', timing: false, screenshots: '', sceneScale: '' };
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
     const value = () => {
@@ -29,6 +31,7 @@ function parseArgs(argv) {
     else if (a === '--chromium') o.chromium = value();
     else if (a === '--timing') o.timing = true;
     else if (a === '--screenshots') o.screenshots = value();
+    else if (a === '--scene-scale') o.sceneScale = value();
     else fail(`unknown option ${a}`);
   }
   return o;
@@ -360,7 +363,8 @@ async function timeHeaviestLevel(o, url) {
   try {
     // The page passes its address's settings to the game as options: --set-int KEY=N.
     const start = Object.entries(kHeaviest).map(([k, v]) => `set-int=${k}=${v}`).join('&');
-    const page = await openPage(browser, `${url}?${start}`, kPhone, 'en-US', log);
+    const scale = o.sceneScale ? `&scene-scale=${o.sceneScale}` : '';
+    const page = await openPage(browser, `${url}?${start}${scale}`, kPhone, 'en-US', log);
     await waitForGame(page, 'first load');
     let started = false;
     await playTouches(page, touches, () => {
@@ -382,6 +386,7 @@ async function timeHeaviestLevel(o, url) {
         `${seconds.toFixed(1)} s, ${(gaps.length / seconds).toFixed(1)} frames per second; between frames ${figures(gaps)}, ` +
         `${gaps.filter((g) => g > 50).length} above 50 ms; the game's own work per frame ${figures(work)}`,
     );
+    console.log(`web-test: the 3D scene is drawn at ${await probe(page, 'r.sceneScale ? r.sceneScale() : 1')} of the canvas`);
   } finally {
     await browser.close();
   }
@@ -398,7 +403,7 @@ async function screenshots(o, url) {
     const browser = await openBrowser(o, s.lang);
     const log = [];
     try {
-      const page = await openPage(browser, url, s.viewport, s.lang, log);
+      const page = await openPage(browser, o.sceneScale ? `${url}?scene-scale=${o.sceneScale}` : url, s.viewport, s.lang, log);
       await waitForGame(page, s.name);
       const t0 = await probe(page, 'M._rubble_game_seconds()');
       while ((await probe(page, 'M._rubble_game_seconds()')) - t0 < 4) await sleep(100);

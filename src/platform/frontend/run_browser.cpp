@@ -18,6 +18,7 @@
 #include "platform/frontend/window_host.h"
 #include "platform/prefs.h"
 #include "platform/render/render_module.h"
+#include "platform/render/scene_scale.h"
 #include "platform/window.h"
 
 namespace rc {
@@ -67,8 +68,11 @@ class BrowserSession {
     host_.DrawableSize(&dw, &dh);
     if (!render_ || !render_->AttachWindow(dw, dh, &error)) return Fail(render_ ? error : "no render module");
     UpdateScreenSize();
+    if (loop_.sceneScale > 0) render_->SetSceneScale(loop_.sceneScale);
     return true;
   }
+
+  float SceneScale() const { return render_ ? render_->SceneScale() : 1; }
 
   void Frame() {
     // Held: the events stay queued, so a touch sent meanwhile lands in the held frame itself.
@@ -80,6 +84,7 @@ class BrowserSession {
                                 : std::clamp(static_cast<float>((nowMs - lastMs_) / 1000.0), kMinFrameSeconds,
                                              kMaxFrameSeconds);
     if (loop_.frameSeconds > 0) seconds = loop_.frameSeconds;
+    if (lastMs_ >= 0) AdaptSceneScale(static_cast<float>(nowMs - lastMs_));
     lastMs_ = nowMs;
     pump_.EndFrame(engine_);
     engine_.Frame(seconds);
@@ -100,6 +105,16 @@ class BrowserSession {
     if (render_) render_->DetachWindow();
     host_.Close();
     return false;
+  }
+
+  // The gap between the frames the page really shows decides (not the clamped game time).
+  void AdaptSceneScale(float gapMs) {
+    if (loop_.sceneScale > 0) return;
+    if (render_->ScenesLoaded() != scenesSeen_) {
+      scenesSeen_ = render_->ScenesLoaded();
+      sceneScale_.SceneLoaded();
+    }
+    if (sceneScale_.Frame(gapMs)) render_->SetSceneScale(sceneScale_.Scale());
   }
 
   // The engine's screen is the canvas in CSS pixels, as on the desktop it is the window in
@@ -155,6 +170,8 @@ class BrowserSession {
   PointerArbiter pointer_{pump_};
   double lastMs_ = -1;
   bool ready_ = false;
+  render::SceneScaleController sceneScale_;
+  uint64_t scenesSeen_ = 0;
 };
 
 void Tick(void* session) { static_cast<BrowserSession*>(session)->Frame(); }
@@ -191,6 +208,9 @@ EMSCRIPTEN_KEEPALIVE double rubble_frame() {
 EMSCRIPTEN_KEEPALIVE void rubble_hold_at(double frame) {
   if (rc::g_session) rc::g_session->HoldAt(frame < 0 ? -1 : static_cast<long long>(frame));
 }
+
+// The fraction of the canvas the 3D scene is drawn at now.
+EMSCRIPTEN_KEEPALIVE double rubble_scene_scale() { return rc::g_session ? rc::g_session->SceneScale() : 1; }
 
 EMSCRIPTEN_KEEPALIVE const char* rubble_scene() {
   rc::Engine* e = rc::Running();

@@ -79,6 +79,11 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(2, vaos);
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowTex_);
+  if (sceneFbo_) {
+    glDeleteFramebuffers(1, &sceneFbo_);
+    GLuint rbs[] = {sceneColor_, sceneDepth_};
+    glDeleteRenderbuffers(2, rbs);
+  }
   glDeleteTextures(1, &whiteTex_);
   for (GLuint p : {meshProgram_, depthProgram_, particleProgram_, uiProgram_})
     if (p) glDeleteProgram(p);
@@ -731,9 +736,64 @@ const Light* GlRenderer::KeyLight(RenderModule& module) {
   return light;
 }
 
-void GlRenderer::ClearScreen(RenderModule& module) {
+void GlRenderer::ChooseSceneTarget() {
+  sceneTarget_ = 0;
+  sceneW_ = width_;
+  sceneH_ = height_;
+  if (!offscreenScene_ || sceneFboFailed_) return;
+  const int w = std::max(1, static_cast<int>(std::lround(width_ * sceneScale_)));
+  const int h = std::max(1, static_cast<int>(std::lround(height_ * sceneScale_)));
+  if (!sceneFbo_) {
+    // GLES cannot blit into a multisampled screen (the browser asks for none).
+    GLint samples = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    if (samples > 0) {
+      DebugLog("render: the screen is multisampled; the scene is drawn on it at full size");
+      sceneFboFailed_ = true;
+      return;
+    }
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenRenderbuffers(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+  }
+  if (w != sceneFboW_ || h != sceneFboH_) {
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      DebugLog("render: scene framebuffer incomplete; the scene is drawn at full size");
+      sceneFboFailed_ = true;
+      return;
+    }
+    sceneFboW_ = w;
+    sceneFboH_ = h;
+  }
+  sceneTarget_ = sceneFbo_;
+  sceneW_ = w;
+  sceneH_ = h;
+}
+
+void GlRenderer::PresentScene() {
+  if (!sceneTarget_) return;
+  // Blits pass the scissor test: a camera's scissor must not clip the stretch.
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width_, height_);
+}
+
+void GlRenderer::ClearScreen(RenderModule& module) {
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_);
+  glViewport(0, 0, sceneW_, sceneH_);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -746,10 +806,10 @@ void GlRenderer::ClearScreen(RenderModule& module) {
 
 GlRenderer::View GlRenderer::ViewOf(const Camera& cam) const {
   View v;
-  v.x = static_cast<int>(cam.viewport.x * width_);
-  v.y = static_cast<int>(cam.viewport.y * height_);
-  v.w = std::max(1, static_cast<int>(cam.viewport.z * width_));
-  v.h = std::max(1, static_cast<int>(cam.viewport.w * height_));
+  v.x = static_cast<int>(cam.viewport.x * sceneW_);
+  v.y = static_cast<int>(cam.viewport.y * sceneH_);
+  v.w = std::max(1, static_cast<int>(cam.viewport.z * sceneW_));
+  v.h = std::max(1, static_cast<int>(cam.viewport.w * sceneH_));
   const GameObject& co = cam.Owner();
   v.position = co.Position();
   Quat rot = co.Rotation();
@@ -784,7 +844,7 @@ void GlRenderer::DrawCamera(Engine& engine, RenderModule& module, const Camera& 
   shadowsOn_ = *shadowDone;
   shadowStrength_ = light ? Clamp01(light->shadowStrength) : 0;
 
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_);
   glViewport(v.x, v.y, v.w, v.h);
   glEnable(GL_SCISSOR_TEST);
   glScissor(v.x, v.y, v.w, v.h);
@@ -822,9 +882,11 @@ void GlRenderer::Render(Engine& engine, RenderModule& module) {
   DropTexturesOfGoneBitmaps();
   SortCameras(module);
   const Light* light = KeyLight(module);
+  ChooseSceneTarget();
   ClearScreen(module);
   bool shadowDone = false;
   for (const Camera* cam : cams_) DrawCamera(engine, module, *cam, light, &shadowDone);
+  PresentScene();
   DrawUi(engine, module);
   glBindVertexArray(0);
   glUseProgram(0);

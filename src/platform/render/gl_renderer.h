@@ -28,7 +28,8 @@ class GlRenderer : private TextureSource {
   explicit GlRenderer(const GlDrawOptions& options = {})
       : instancing_(options.instancing),
         coarseBelowPixels_(options.coarseBelowPixels),
-        earlyDepth_(options.earlyDepth) {}
+        earlyDepth_(options.earlyDepth),
+        offscreenScene_(options.offscreenScene) {}
   ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
@@ -37,6 +38,8 @@ class GlRenderer : private TextureSource {
   bool Init(int width, int height, std::string* error);
   void Resize(int width, int height);
   void Render(Engine& engine, RenderModule& module);
+  /// With offscreenScene: the fraction of the drawable's size the 3D scene is drawn at.
+  void SetSceneScale(float scale) { sceneScale_ = scale; }
   /// The context is gone: forget the GL objects instead of freeing them through it.
   void Abandon() { abandoned_ = true; }
 
@@ -90,6 +93,11 @@ class GlRenderer : private TextureSource {
   void DropTexturesOfGoneBitmaps();
   void SortCameras(RenderModule& module);
   static const Light* KeyLight(RenderModule& module);
+  /// Where this frame's 3D scene is drawn: the scene framebuffer (made or resized as needed)
+  /// or the screen; sets sceneTarget_, sceneW_ and sceneH_.
+  void ChooseSceneTarget();
+  /// Stretches the scene framebuffer onto the screen, when the scene was drawn there.
+  void PresentScene();
   void ClearScreen(RenderModule& module);
   View ViewOf(const Camera& cam) const;
   void DrawCamera(Engine& engine, RenderModule& module, const Camera& cam, const Light* light, bool* shadowDone);
@@ -111,7 +119,17 @@ class GlRenderer : private TextureSource {
   const bool instancing_;
   const float coarseBelowPixels_;
   const bool earlyDepth_;
+  const bool offscreenScene_;
   int width_ = 0, height_ = 0;
+  // With offscreenScene: the scene's framebuffer and its size, and whether it could be made
+  // (if not, the scene is drawn straight onto the screen).
+  float sceneScale_ = 1;
+  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int sceneFboW_ = 0, sceneFboH_ = 0;
+  bool sceneFboFailed_ = false;
+  // This frame's target for the 3D scene and its size in pixels.
+  GLuint sceneTarget_ = 0;
+  int sceneW_ = 0, sceneH_ = 0;
   bool gles_ = false;
   GLuint meshProgram_ = 0, depthProgram_ = 0, particleProgram_ = 0, uiProgram_ = 0;
   // With earlyDepth: the mesh shader for untextured solids, without discard and made for one

@@ -1,5 +1,7 @@
 #include "platform/render/render_module.h"
 
+#include <algorithm>
+
 #include "platform/log.h"
 #include "platform/render/gl_renderer.h"
 
@@ -20,7 +22,15 @@ void RenderModule::OnSceneUnload(Engine&) {
   fog = Render::FogState{};
 }
 
-void RenderModule::OnSceneLoaded(Engine& engine) { holdPictureUntil_ = engine.UnscaledNow() + kSceneSetUpSeconds; }
+void RenderModule::OnSceneLoaded(Engine& engine) {
+  holdPictureUntil_ = engine.UnscaledNow() + kSceneSetUpSeconds;
+  ++scenesLoaded_;
+}
+
+void RenderModule::SetSceneScale(float scale) {
+  sceneScale_ = std::clamp(scale, 0.25f, 1.0f);
+  if (gl_) gl_->SetSceneScale(sceneScale_);
+}
 
 void RenderModule::OnRender(Engine& engine) {
   frameDrawn_ = false;
@@ -49,6 +59,9 @@ GlDrawOptions GlDrawOptions::ForThisBuild() {
   // A 12-sided outline strays from the circle by half a pixel at this radius.
   o.coarseBelowPixels = 16;
   o.earlyDepth = true;
+  // The scene's pixels are what such a renderer spends its frame on; the browser's loop lowers
+  // their number when the page runs slow.
+  o.offscreenScene = true;
 #endif
   return o;
 }
@@ -63,6 +76,7 @@ bool RenderModule::AttachWindow(int drawableWidth, int drawableHeight, std::stri
     return false;
   }
   gl_ = std::move(gl);
+  gl_->SetSceneScale(sceneScale_);
   return true;
 }
 

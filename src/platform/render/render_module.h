@@ -55,6 +55,10 @@ struct GlDrawOptions {
   /// fire for them: a renderer that shades before the depth test when a shader may discard
   /// then rejects hidden fragments first.
   bool earlyDepth = false;
+  /// The 3D scene drawn into a framebuffer of its own, at the scene scale set on the module
+  /// (a fraction of the drawable), and stretched onto the screen before the UI is drawn at full
+  /// size over it.
+  bool offscreenScene = false;
   /// The desktop's instanced full detail; in the browser, whose WebGL may be drawn on the CPU
   /// (which runs an instanced draw as one draw per instance and pays for every triangle, however
   /// small), copies and coarse meshes.
@@ -81,6 +85,13 @@ class RenderModule : public EngineModule {
   /// Frees every GL object; the context must still be current.
   void DetachWindow();
   bool HasWindow() const { return gl_ != nullptr; }
+  /// With GlDrawOptions::offscreenScene: the 3D scene's resolution as a fraction of the
+  /// drawable's (clamped to 0.25 .. 1); without it the scene is always drawn at full size.
+  void SetSceneScale(float scale);
+  float SceneScale() const { return sceneScale_; }
+  /// How many scenes have been loaded so far; the browser's loop restarts its judgement of the
+  /// frame rate at each.
+  uint64_t ScenesLoaded() const { return scenesLoaded_; }
   /// While suspended, frames run without drawing (a screenshot run draws only the frame it saves).
   void SetSuspended(bool suspended) { suspended_ = suspended; }
   /// Draws the current state now, suspended or not.
@@ -108,7 +119,9 @@ class RenderModule : public EngineModule {
   std::unique_ptr<render::GlRenderer> gl_;
   bool suspended_ = false;
   bool frameDrawn_ = false;
-  double holdPictureUntil_ = -1;  // unscaled time: an advert opening at a load must still show
+  double holdPictureUntil_ = -1;
+  float sceneScale_ = 1;
+  uint64_t scenesLoaded_ = 0;  // unscaled time: an advert opening at a load must still show
 };
 
 }  // namespace rc

@@ -39,6 +39,7 @@ GlDrawOptions BrowserPath() {
   o.instancing = false;
   o.coarseBelowPixels = 16;
   o.earlyDepth = true;
+  o.offscreenScene = true;
   return o;
 }
 
@@ -53,6 +54,9 @@ class GlRender : public ::testing::TestWithParam<Context> {
     w.hidden = true;
     w.vsync = false;
     w.gles = GetParam().gles;
+    // As the browser's canvas: the scene drawn offscreen is stretched onto a single-sampled
+    // screen.
+    w.multisample = !GetParam().browserPath;
     std::string error;
     if (!host_.Open(w, &error)) GTEST_SKIP() << "no such GL context can be made here: " << error;
     ASSERT_EQ(!epoxy_is_desktop_gl(), GetParam().gles) << "the context is of the kind asked for";
@@ -427,6 +431,77 @@ TEST_P(GlRender, UiQuadsDrawOverTheSceneInScreenPixels) {
   EXPECT_GT(At(px, w_ / 4, h_ - 5).r, 250);
   EXPECT_LT(At(px, w_ * 3 / 4, h_ - 5).r, 5);
   EXPECT_LT(At(px, w_ / 4, 5).r, 5);
+}
+
+// The browser may draw the scene at a fraction of the canvas and stretch it: at full scale that
+// route must paint the direct picture, and at any scale the UI keeps the canvas's own pixels.
+TEST_P(GlRender, SceneDrawnOffscreenIsStretchedUnderASharpUi) {
+  // A single-sampled screen, as the browser's, whatever this context's other cases use.
+  render_->DetachWindow();
+  host_.Close();
+  WindowOptions w;
+  w.width = kWidth;
+  w.height = kHeight;
+  w.hidden = true;
+  w.vsync = false;
+  w.gles = GetParam().gles;
+  w.multisample = false;
+  std::string error;
+  ASSERT_TRUE(host_.Open(w, &error)) << error;
+  MakeCamera({0, 3, -8}, {15, 0, 0}, {0.1f, 0.1f, 0.3f, 1});
+  GameObject* sun = engine().CreateObject("Sun");
+  sun->SetEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>()->shadows = true;
+  MakeMesh("box", {0, -0.5f, 0}, {20, 1, 20}, Mat({0.5f, 0.7f, 0.4f, 1}, "lit"));
+  MakeMesh("sphere", {1.5f, 1, 0}, Vec3(2), Mat({0.9f, 0.2f, 0.2f, 1}, "lit"));
+  MakeMesh("box", {1, 1, -2}, {1.5f, 2, 0.2f}, Mat({0.5f, 0.8f, 1, 0.4f}, "lit"));
+  // A white UI panel on the left half, its right edge a pixel boundary of the canvas.
+  ui::Quad q;
+  q.min = {0, 0};
+  q.max = {270, 960};
+  q.color = {1, 1, 1, 1};
+  auto drawScaled = [&](bool offscreen, float scale) {
+    GlDrawOptions o = Options();
+    o.offscreenScene = offscreen;
+    render_->SetSceneScale(scale);
+    DrawWith(o);
+    ui::FrameDrawList().Clear();
+    ui::FrameDrawList().quads.push_back(q);
+    render_->OnRender(engine());
+    std::vector<uint8_t> px;
+    EXPECT_TRUE(host_.ReadPixels(&px, &w_, &h_));
+    ui::FrameDrawList().Clear();
+    return px;
+  };
+  const std::vector<uint8_t> direct = drawScaled(false, 1);
+  const std::vector<uint8_t> full = drawScaled(true, 1);
+  const std::vector<uint8_t> half = drawScaled(true, 0.5f);
+  ASSERT_EQ(full.size(), direct.size());
+  ASSERT_EQ(half.size(), direct.size());
+  int differ = 0;
+  for (size_t i = 0; i < full.size(); ++i)
+    if (full[i] != direct[i]) ++differ;
+  EXPECT_EQ(differ, 0) << "at full scale the offscreen route paints the direct picture";
+
+  // The UI's edge is as sharp at half scale as on the direct route.
+  for (int y : {10, h_ / 2, h_ - 10}) {
+    EXPECT_GT(At(half, w_ / 2 - 1, y).r, 250) << y;
+    EXPECT_GT(At(half, w_ / 2 - 1, y).b, 250) << y;
+    EXPECT_LT(At(half, w_ / 2, y).b, 250) << "the scene begins right at the panel's edge, row " << y;
+  }
+  // The scene fills the canvas, stretched: the same things where they were, only softer.
+  int far = 0, sphereDirect = 0, sphereHalf = 0;
+  for (int y = 0; y < h_; ++y)
+    for (int x = w_ / 2; x < w_; ++x) {
+      Rgb a = At(direct, x, y), b = At(half, x, y);
+      if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 90) ++far;
+      if (a.r > 150 && a.g < 90) ++sphereDirect;
+      if (b.r > 150 && b.g < 90) ++sphereHalf;
+    }
+  EXPECT_GT(sphereDirect, 100) << "the sphere is in view";
+  EXPECT_NEAR(sphereHalf, sphereDirect, sphereDirect / 5);
+  EXPECT_LT(far, w_ * h_ / 2 / 50) << "only edges differ much";
+  EXPECT_GT(far, 0) << "the scene was drawn at half size, not at the canvas's";
 }
 
 TEST_P(GlRender, UiBitmapsShowTheirTopRowAtTheTop) {
