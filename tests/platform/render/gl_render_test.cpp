@@ -48,17 +48,11 @@ class GlRender : public ::testing::TestWithParam<Context> {
   void SetUp() override {
     UseOffscreenUnlessChosen();
     harness_ = std::make_unique<Harness>();
-    WindowOptions w;
-    w.width = kWidth;
-    w.height = kHeight;
-    w.hidden = true;
-    w.vsync = false;
-    w.gles = GetParam().gles;
     // As the browser's canvas: the scene drawn offscreen is stretched onto a single-sampled
     // screen.
-    w.multisample = !GetParam().browserPath;
     std::string error;
-    if (!host_.Open(w, &error)) GTEST_SKIP() << "no such GL context can be made here: " << error;
+    if (!host_.Open(Window(!GetParam().browserPath), &error))
+      GTEST_SKIP() << "no such GL context can be made here: " << error;
     ASSERT_EQ(!epoxy_is_desktop_gl(), GetParam().gles) << "the context is of the kind asked for";
     render_ = harness_->engine().Module<RenderModule>();
     ASSERT_NE(render_, nullptr);
@@ -67,6 +61,16 @@ class GlRender : public ::testing::TestWithParam<Context> {
     ASSERT_TRUE(render_->AttachWindow(dw, dh, &error, Options())) << error;
   }
   GlDrawOptions Options() const { return GetParam().browserPath ? BrowserPath() : GlDrawOptions{}; }
+  WindowOptions Window(bool multisample) const {
+    WindowOptions w;
+    w.width = kWidth;
+    w.height = kHeight;
+    w.hidden = true;
+    w.vsync = false;
+    w.gles = GetParam().gles;
+    w.multisample = multisample;
+    return w;
+  }
   // The same scene drawn again with other options.
   std::vector<uint8_t> DrawWith(const GlDrawOptions& o) {
     render_->DetachWindow();
@@ -439,15 +443,8 @@ TEST_P(GlRender, SceneDrawnOffscreenIsStretchedUnderASharpUi) {
   // A single-sampled screen, as the browser's, whatever this context's other cases use.
   render_->DetachWindow();
   host_.Close();
-  WindowOptions w;
-  w.width = kWidth;
-  w.height = kHeight;
-  w.hidden = true;
-  w.vsync = false;
-  w.gles = GetParam().gles;
-  w.multisample = false;
   std::string error;
-  ASSERT_TRUE(host_.Open(w, &error)) << error;
+  ASSERT_TRUE(host_.Open(Window(false), &error)) << error;
   MakeCamera({0, 3, -8}, {15, 0, 0}, {0.1f, 0.1f, 0.3f, 1});
   GameObject* sun = engine().CreateObject("Sun");
   sun->SetEulerAngles({50, -30, 0});
