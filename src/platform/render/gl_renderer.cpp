@@ -62,6 +62,26 @@ GLint U(GLuint program, const char* name) { return glGetUniformLocation(program,
 
 }  // namespace
 
+GlRenderer::MeshLocations::MeshLocations(GLuint p)
+    : program(p),
+      mode(U(p, "uMode")),
+      hasTex(U(p, "uHasTex")),
+      edges(U(p, "uEdges")),
+      firstInstance(U(p, "uFirstInstance")),
+      viewProj(U(p, "uViewProj")),
+      lightViewProj(U(p, "uLightViewProj")),
+      camPos(U(p, "uCamPos")),
+      lightDir(U(p, "uLightDir")),
+      lightColor(U(p, "uLightColor")),
+      ambient(U(p, "uAmbient")),
+      shadowOn(U(p, "uShadowOn")),
+      shadowStrength(U(p, "uShadowStrength")),
+      shadowTexel(U(p, "uShadowTexel")),
+      normalOffset(U(p, "uNormalOffset")),
+      fogMode(U(p, "uFogMode")),
+      fogColor(U(p, "uFogColor")),
+      fogParams(U(p, "uFogParams")) {}
+
 GlRenderer::~GlRenderer() {
   if (abandoned_) return;
   for (auto& [k, m] : meshes_) {
@@ -115,9 +135,6 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   particleProgram_ = depthProgram_ ? Link(prelude, shaders::kParticleVertex, shaders::kParticleFragment, error) : 0;
   uiProgram_ = particleProgram_ ? Link(prelude, shaders::kUiVertex, shaders::kUiFragment, error) : 0;
   if (!uiProgram_) return false;
-  auto locations = [](GLuint p) {
-    return MeshLocations{p, U(p, "uMode"), U(p, "uHasTex"), U(p, "uEdges"), U(p, "uFirstInstance")};
-  };
   if (earlyDepth_) {
     // The shading fixed in the source, so that a renderer that runs both sides of a branch
     // has only one side to run.
@@ -129,11 +146,11 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
       GLuint p = Link(prelude + "#define NO_DISCARD\n" + f, (instanceInput + shaders::kMeshVertex).c_str(),
                       shaders::kMeshFragment, error);
       if (!p) return false;
-      solids_.push_back(locations(p));
+      solids_.push_back(MeshLocations(p));
     }
   }
-  meshLocs_ = locations(meshProgram_);
-  depthLocs_ = locations(depthProgram_);
+  meshLocs_ = MeshLocations(meshProgram_);
+  depthLocs_ = MeshLocations(depthProgram_);
   std::vector<GLuint> meshPrograms{meshProgram_};
   for (const MeshLocations& s : solids_) meshPrograms.push_back(s.program);
   for (GLuint p : meshPrograms) {
@@ -501,7 +518,7 @@ void GlRenderer::ShadowPass(RenderModule& module, const Light& light, const Came
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
   UseMeshProgram(depthLocs_);
-  glUniformMatrix4fv(U(depthProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+  glUniformMatrix4fv(depthLocs_.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
   for (const Batch& b : batches_.Opaque()) {
     if (!b.key.castShadows || b.instances.empty()) continue;
     Draw(b.key, b.first, b.instances.size());
@@ -529,8 +546,8 @@ const GlRenderer::MeshLocations& GlRenderer::ProgramFor(const BatchKey& k) const
 }
 
 void GlRenderer::SetFrameUniforms(Engine& engine, RenderModule& module, const View& v, const Light* light) {
-  for (const MeshLocations& s : solids_) SetMeshUniforms(s.program, module, v, light);
-  SetMeshUniforms(meshProgram_, module, v, light);
+  for (const MeshLocations& s : solids_) SetMeshUniforms(s, module, v, light);
+  SetMeshUniforms(meshLocs_, module, v, light);
   UseMeshProgram(meshLocs_);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -538,25 +555,25 @@ void GlRenderer::SetFrameUniforms(Engine& engine, RenderModule& module, const Vi
   (void)engine;
 }
 
-void GlRenderer::SetMeshUniforms(GLuint p, RenderModule& module, const View& v, const Light* light) {
-  glUseProgram(p);
-  glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
-  glUniformMatrix4fv(U(p, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
-  glUniform3fv(U(p, "uCamPos"), 1, glm::value_ptr(v.position));
+void GlRenderer::SetMeshUniforms(const MeshLocations& p, RenderModule& module, const View& v, const Light* light) {
+  glUseProgram(p.program);
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(v.viewProj));
+  glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+  glUniform3fv(p.camPos, 1, glm::value_ptr(v.position));
   Vec3 dir = light ? light->Direction() : glm::normalize(Vec3(0.3f, -1, 0.4f));
   Vec3 lc = light ? Vec3(light->color) * light->intensity : Vec3(0);
-  glUniform3fv(U(p, "uLightDir"), 1, glm::value_ptr(dir));
-  glUniform3fv(U(p, "uLightColor"), 1, glm::value_ptr(lc));
+  glUniform3fv(p.lightDir, 1, glm::value_ptr(dir));
+  glUniform3fv(p.lightColor, 1, glm::value_ptr(lc));
   Vec3 amb(module.fog.ambient);
-  glUniform3fv(U(p, "uAmbient"), 1, glm::value_ptr(amb));
-  glUniform1i(U(p, "uShadowOn"), shadowsOn_ ? 1 : 0);
-  glUniform1f(U(p, "uShadowStrength"), shadowStrength_);
-  glUniform2f(U(p, "uShadowTexel"), 1.0f / shadowSize_, 1.0f / shadowSize_);
-  glUniform1f(U(p, "uNormalOffset"), light ? 2.5f * light->shadowDistance / shadowSize_ : 0.0f);
+  glUniform3fv(p.ambient, 1, glm::value_ptr(amb));
+  glUniform1i(p.shadowOn, shadowsOn_ ? 1 : 0);
+  glUniform1f(p.shadowStrength, shadowStrength_);
+  glUniform2f(p.shadowTexel, 1.0f / shadowSize_, 1.0f / shadowSize_);
+  glUniform1f(p.normalOffset, light ? 2.5f * light->shadowDistance / shadowSize_ : 0.0f);
   const Render::FogState& f = module.fog;
-  glUniform1i(U(p, "uFogMode"), f.enabled ? f.mode + 1 : 0);
-  glUniform4fv(U(p, "uFogColor"), 1, glm::value_ptr(f.color));
-  glUniform3f(U(p, "uFogParams"), f.density, f.start, f.end);
+  glUniform1i(p.fogMode, f.enabled ? f.mode + 1 : 0);
+  glUniform4fv(p.fogColor, 1, glm::value_ptr(f.color));
+  glUniform3f(p.fogParams, f.density, f.start, f.end);
 }
 
 // Only faces whose uv runs 0 to 1 across the face have edges to draw; on round meshes the uv

@@ -59,9 +59,15 @@ class GlRenderer : private TextureSource {
     std::shared_ptr<const ui::Bitmap> keep;  // sprite artwork is owned here
     int shape = 0;                           // drawn shape when there is no picture
   };
+  // Found once when the program is linked: the frame sets these on every mesh program.
   struct MeshLocations {
+    MeshLocations() = default;
+    explicit MeshLocations(GLuint p);
     GLuint program = 0;
     GLint mode = -1, hasTex = -1, edges = -1, firstInstance = -1;
+    GLint viewProj = -1, lightViewProj = -1, camPos = -1, lightDir = -1, lightColor = -1, ambient = -1;
+    GLint shadowOn = -1, shadowStrength = -1, shadowTexel = -1, normalOffset = -1;
+    GLint fogMode = -1, fogColor = -1, fogParams = -1;
   };
   struct UiRun {
     GLuint tex;
@@ -109,7 +115,7 @@ class GlRenderer : private TextureSource {
   void DrawParticles(RenderModule& module, const View& v);
   void DrawUi(Engine& engine, RenderModule& module);
   void SetFrameUniforms(Engine& engine, RenderModule& module, const View& v, const Light* light);
-  void SetMeshUniforms(GLuint program, RenderModule& module, const View& v, const Light* light);
+  void SetMeshUniforms(const MeshLocations& program, RenderModule& module, const View& v, const Light* light);
   void Draw(const BatchKey& key, size_t first, size_t count);
   void UseMeshProgram(const MeshLocations& program);
   const MeshLocations& ProgramFor(const BatchKey& key) const;
