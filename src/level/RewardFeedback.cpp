@@ -20,12 +20,6 @@ namespace rc {
 RC_COMPONENT(RewardFeedback)
 
 namespace {
-
-Ref<RewardFeedback>& Current() {
-  static Ref<RewardFeedback> current;
-  return current;
-}
-
 constexpr int kBonusStage = 4;
 
 // A pop grows past its size and settles in this share of its life, then holds, then fades in
@@ -91,11 +85,11 @@ void RewardFeedback::Start() {
   // The stored stage belongs to the main mode; survival never pays for cars.
   bonusStage_ = Prefs::GetInt(Keys::SubProgress) == kBonusStage && Scenes::ActiveName() != "SurvivalMode";
   if (Text* c = Callout.Get()) c->Owner().SetActive(false);
-  Current() = SelfRef<RewardFeedback>();
+  SoleInstance<RewardFeedback>() = SelfRef<RewardFeedback>();
 }
 
 void RewardFeedback::Kill(Vec3 at, float coins) {
-  RewardFeedback* self = Current().Get();
+  RewardFeedback* self = SoleInstance<RewardFeedback>().Get();
   if (!self || !self->IsActiveAndEnabled()) return;
   self->Reward(at, coins, 1, false);
   self->combo_ = self->sinceKill_ <= self->comboSeconds ? self->combo_ + 1 : 1;
@@ -110,7 +104,7 @@ void RewardFeedback::Kill(Vec3 at, float coins) {
 }
 
 void RewardFeedback::Wreck(Vec3 at) {
-  RewardFeedback* self = Current().Get();
+  RewardFeedback* self = SoleInstance<RewardFeedback>().Get();
   if (!self || !self->IsActiveAndEnabled() || !self->bonusStage_) return;
   // What the level result will pay for this car, asked of the rule itself.
   const int pay = GameManager::RewardFor(kBonusStage, 0, 1);

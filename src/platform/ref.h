@@ -33,4 +33,12 @@ class Ref {
   std::weak_ptr<T> ptr_;
 };
 
+/// The handle a component that is one of a kind in its level keeps to itself, so that free
+/// functions can reach it; it empties when that component goes, with its scene.
+template <class T>
+Ref<T>& SoleInstance() {
+  static Ref<T> current;
+  return current;
+}
+
 }  // namespace rc

@@ -8,13 +8,6 @@ namespace rc {
 RC_COMPONENT(ImpactSounds)
 
 namespace {
-
-// The level's one instance; a handle, so a scene load leaves nothing dangling.
-Ref<ImpactSounds>& Current() {
-  static Ref<ImpactSounds> current;
-  return current;
-}
-
 // The smallest blast (a cluster bomblet) still booms, just quietly.
 constexpr float kQuietest = 0.35f;
 
@@ -33,7 +26,7 @@ void ImpactSounds::Start() {
   if (!speaker_) speaker_ = Owner().AddComponent<AudioSource>();
   // Made now: synthesising a clip in the frame of the first blast would stall that frame.
   for (const SoundRef* s : {&Boom, &Crumble, &Glass, &Crunch}) Audio::Samples(*s);
-  Current() = SelfRef<ImpactSounds>();
+  SoleInstance<ImpactSounds>() = SelfRef<ImpactSounds>();
 }
 
 float ImpactSounds::BlastStrength(float radius, float fullRadius) {
@@ -45,7 +38,7 @@ void ImpactSounds::Play(const SoundRef& sound, float volume, float pitch) {
 }
 
 void ImpactSounds::Blast(float radius) {
-  ImpactSounds* self = Current().Get();
+  ImpactSounds* self = SoleInstance<ImpactSounds>().Get();
   const float strength = BlastStrength(radius, self ? self->fullRadius : 20.0f);
   HapticPulse(strength);
   if (!self) return;
@@ -54,14 +47,14 @@ void ImpactSounds::Blast(float radius) {
 }
 
 void ImpactSounds::SectionBroke(bool withWindows) {
-  ImpactSounds* self = Current().Get();
+  ImpactSounds* self = SoleInstance<ImpactSounds>().Get();
   if (!self) return;
   self->Play(self->Crumble, 1, 1);
   if (withWindows) self->Play(self->Glass, 1, 1);
 }
 
 void ImpactSounds::CarWrecked() {
-  if (ImpactSounds* self = Current().Get()) self->Play(self->Crunch, 1, 1);
+  if (ImpactSounds* self = SoleInstance<ImpactSounds>().Get()) self->Play(self->Crunch, 1, 1);
 }
 
 }  // namespace rc

@@ -12,12 +12,6 @@ namespace rc {
 RC_COMPONENT(RefusalNote)
 
 namespace {
-
-Ref<RefusalNote>& Current() {
-  static Ref<RefusalNote> current;
-  return current;
-}
-
 constexpr float kShakeSeconds = 0.3f;
 constexpr float kShakeHz = 14;
 
@@ -37,7 +31,7 @@ void RefusalNote::Start() {
     home_ = t->Owner().LocalPosition();
     t->Owner().SetActive(false);
   }
-  Current() = SelfRef<RefusalNote>();
+  SoleInstance<RefusalNote>() = SelfRef<RefusalNote>();
 }
 
 bool RefusalNote::Showing() const {
@@ -46,7 +40,7 @@ bool RefusalNote::Showing() const {
 }
 
 void RefusalNote::NotEnoughCoins() {
-  RefusalNote* self = Current().Get();
+  RefusalNote* self = SoleInstance<RefusalNote>().Get();
   if (!self || !self->IsActiveAndEnabled()) return;
   if (Text* t = self->Note.Get()) {
     // Written when shown: the language may have been chosen after this scene started.
