@@ -199,6 +199,8 @@ void AudioModule::Mix(std::vector<float>& out, size_t samples) {
 }
 
 void AudioModule::OnSceneLoaded(Engine& engine) {
+  // Once every clip of the content has been made ahead, a load has none left to make.
+  if (aheadListed_ && ahead_.empty()) return;
   // Every clip a source of the scene may play is made now: synthesising the win panel's
   // fanfare in the frame the panel opens would stall that very frame.
   engine.VisitObjects([](GameObject& o) {
