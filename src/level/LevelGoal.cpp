@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "level/GameManager.h"
+#include "level/ProgressionManager.h"
 #include "level/SavedProgress.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
@@ -12,10 +13,6 @@
 namespace rc {
 
 RC_COMPONENT(LevelGoal)
-
-namespace {
-constexpr int kBonusStage = 4;
-}
 
 void LevelGoal::Describe(ClassBuilder<LevelGoal>& c) {
   c.Field("Card", &LevelGoal::Card)
@@ -32,7 +29,7 @@ void LevelGoal::Describe(ClassBuilder<LevelGoal>& c) {
 }
 
 void LevelGoal::Start() {
-  bonus_ = Prefs::GetInt(Keys::SubProgress) == kBonusStage;
+  bonus_ = Prefs::GetInt(Keys::SubProgress) == ProgressionManager::kBonusStage;
   if (GameObject* g = CriminalsGroup.Get()) g->SetActive(!bonus_);
   if (GameObject* g = BonusGroup.Get()) g->SetActive(bonus_);
   if (GameObject* card = Card.Get())

@@ -5,6 +5,7 @@
 
 #include "level/CoinCounter.h"
 #include "level/GameManager.h"
+#include "level/ProgressionManager.h"
 #include "level/SavedProgress.h"
 #include "locale/FeedbackTexts.h"
 #include "platform/audio.h"
@@ -20,8 +21,6 @@ namespace rc {
 RC_COMPONENT(RewardFeedback)
 
 namespace {
-constexpr int kBonusStage = 4;
-
 // A pop grows past its size and settles in this share of its life, then holds, then fades in
 // the last share.
 constexpr float kPopGrowShare = 0.18f;
@@ -83,7 +82,8 @@ void RewardFeedback::Start() {
   shown_ = Engine::Current().Config().drawUi;
   Audio::Samples(PopSound);  // made now, not in the frame of the first kill
   // The stored stage belongs to the main mode; survival never pays for cars.
-  bonusStage_ = Prefs::GetInt(Keys::SubProgress) == kBonusStage && Scenes::ActiveName() != "SurvivalMode";
+  bonusStage_ = Prefs::GetInt(Keys::SubProgress) == ProgressionManager::kBonusStage &&
+                Scenes::ActiveName() != "SurvivalMode";
   if (Text* c = Callout.Get()) c->Owner().SetActive(false);
   SoleInstance<RewardFeedback>() = SelfRef<RewardFeedback>();
 }
@@ -107,7 +107,7 @@ void RewardFeedback::Wreck(Vec3 at) {
   RewardFeedback* self = SoleInstance<RewardFeedback>().Get();
   if (!self || !self->IsActiveAndEnabled() || !self->bonusStage_) return;
   // What the level result will pay for this car, asked of the rule itself.
-  const int pay = GameManager::RewardFor(kBonusStage, 0, 1);
+  const int pay = GameManager::RewardFor(ProgressionManager::kBonusStage, 0, 1);
   self->Reward(at, static_cast<float>(pay), std::max(1, self->coinsPerWreck), true);
 }
 
