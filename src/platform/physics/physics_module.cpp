@@ -28,7 +28,7 @@ RC_ENGINE_MODULE(PhysicsModule)
 PhysicsModule::PhysicsModule() {
   gDeactivationTime = kSleepSeconds;
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_ = std::make_unique<WakingDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -132,6 +132,7 @@ int PhysicsModule::AwakeBodyCount() const {
 void PhysicsModule::OnPhysicsStep(Engine&, float dt) {
   SyncBeforeStep();
   world_->stepSimulation(dt, 0, dt);
+  dispatcher_->NoteTouches();
   CollectBrokenJoints();
   ProjectJoints();
   SyncAfterStep();

@@ -16,6 +16,7 @@
 #include "platform/physics.h"
 #include "platform/physics/body_pool.h"
 #include "platform/physics/records.h"
+#include "platform/physics/waking_dispatcher.h"
 
 namespace rc {
 
@@ -115,7 +116,7 @@ class PhysicsModule : public EngineModule {
   BodyRec* OwnBodyOf(const Joint& j) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
-  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<physics_detail::WakingDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
