@@ -151,6 +151,21 @@ bool AudioModule::IsPlaying(const AudioSource& source) const {
 
 void AudioModule::Mix(std::vector<float>& out, size_t samples) {
   out.assign(samples, 0.0f);
+  Play(out.data(), samples);
+  float peak = 0;
+  for (float& s : out) {
+    s = SoftClip(s);
+    peak = std::max(peak, std::fabs(s));
+  }
+  lastPeak = peak;
+}
+
+void AudioModule::Advance(size_t samples) {
+  Play(nullptr, samples);
+  lastPeak = 0;
+}
+
+void AudioModule::Play(float* out, size_t samples) {
   const float master = g_masterVolume;
   float duckTarget = 0;
   for (const auto& v : voices_)
@@ -178,6 +193,10 @@ void AudioModule::Mix(std::vector<float>& out, size_t samples) {
         if (!loop) break;
         v.pos = std::fmod(v.pos, n);
       }
+      if (!out) {
+        v.pos += rate;
+        continue;
+      }
       size_t k = static_cast<size_t>(v.pos);
       float frac = static_cast<float>(v.pos - static_cast<double>(k));
       float s0 = d[k];
@@ -189,12 +208,6 @@ void AudioModule::Mix(std::vector<float>& out, size_t samples) {
   }
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.data == nullptr; }),
                 voices_.end());
-  float peak = 0;
-  for (float& s : out) {
-    s = SoftClip(s);
-    peak = std::max(peak, std::fabs(s));
-  }
-  lastPeak = peak;
   samplesMixed += samples;
 }
 
@@ -241,6 +254,11 @@ void AudioModule::OnFrameEnd(Engine& engine) {
     lastPeak = 0;
     return;
   }
+  if (!device_ && !mixWithoutDevice) {
+    // Nobody hears a run without a device: its voices only move on, and end when they would.
+    Advance(n);
+    return;
+  }
   Mix(mix_, n);
   if (device_) SDL_QueueAudio(device_, mix_.data(), static_cast<uint32_t>(n * sizeof(float)));
 }
@@ -270,6 +288,10 @@ int VoicesOf(const SoundRef& sound) {
 float LastMixPeak() {
   AudioModule* m = Current();
   return m ? m->lastPeak : 0.0f;
+}
+
+void MixWithoutDevice(bool on) {
+  if (AudioModule* m = Current()) m->mixWithoutDevice = on;
 }
 
 uint64_t SamplesMixed() {

@@ -11,7 +11,7 @@ class Sleeping : public PhysicsTest {};
 TEST_F(Sleeping, ABlockLeftWithoutSupportFalls) {
   struct Case {
     const char* what;
-    bool remove;       // the block underneath is removed; otherwise it is shot sideways
+    bool remove;      // the block underneath is removed; otherwise it is shot sideways
     float sideSpeed;  // metres per second
   } cases[] = {
       {"support removed", true, 0},
