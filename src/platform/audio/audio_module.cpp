@@ -188,14 +188,15 @@ void AudioModule::Play(float* out, size_t samples) {
     const bool loop = !v.oneShot && v.source->loop;
     const auto& d = *v.data;
     const double n = static_cast<double>(d.size());
-    for (size_t i = 0; i < samples; ++i) {
+    if (!out) {
+      // Unheard: the voice moves on as the mix would have moved it, sample by sample.
+      v.pos += static_cast<double>(rate) * static_cast<double>(samples);
+      if (loop && v.pos >= n) v.pos = std::fmod(v.pos, n);
+    }
+    for (size_t i = 0; out && i < samples; ++i) {
       if (v.pos >= n) {
         if (!loop) break;
         v.pos = std::fmod(v.pos, n);
-      }
-      if (!out) {
-        v.pos += rate;
-        continue;
       }
       size_t k = static_cast<size_t>(v.pos);
       float frac = static_cast<float>(v.pos - static_cast<double>(k));

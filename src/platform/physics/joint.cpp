@@ -371,7 +371,8 @@ void PhysicsModule::ProjectJoints() {
   // leaves the velocities alone.
   auto gapOf = [](const JointRec& j) {
     const btVector3 pa = j.own->rb->getWorldTransform() * j.frameOwn.getOrigin();
-    const btVector3 pb = j.other ? j.other->rb->getWorldTransform() * j.frameOther.getOrigin() : j.frameOther.getOrigin();
+    const btVector3 pb = j.other ? j.other->rb->getWorldTransform() * j.frameOther.getOrigin()
+                                 : j.frameOther.getOrigin();
     return (pb - pa).length();
   };
   // Most steps leave every pivot within the slack: then there is nothing to move, and no need
