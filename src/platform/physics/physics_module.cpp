@@ -31,8 +31,7 @@ PhysicsModule::PhysicsModule() {
   dispatcher_ = std::make_unique<WakingDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                     config_.get());
+  world_ = std::make_unique<PhysicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(btVector3(0, -9.81f, 0));
   // Static shapes are re-boxed when they move (PlaceOwn), so the world need not re-box every
   // sleeping shape every step.

@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/physics/body_pool.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/records.h"
 #include "platform/physics/waking_dispatcher.h"
 
@@ -119,7 +120,7 @@ class PhysicsModule : public EngineModule {
   std::unique_ptr<physics_detail::WakingDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<physics_detail::PhysicsWorld> world_;
   std::unique_ptr<PairFilter> filter_;
 
   std::shared_ptr<btCollisionShape> SharedShape(const physics_detail::ShapeKey& key);
