@@ -36,6 +36,9 @@ PhysicsModule::PhysicsModule() {
   // Static shapes are re-boxed when they move (PlaceOwn), so the world need not re-box every
   // sleeping shape every step.
   world_->setForceUpdateAllAabbs(false);
+  // Nothing sweeps its shape between steps, so the boxes need not cover each step's predicted
+  // motion too: that only made more pairs, and bigger islands of bodies that never touch.
+  world_->getDispatchInfo().m_useContinuous = false;
   // Seven passes over the contacts instead of Bullet's ten: heaps of blocks come to rest and
   // sleep as soon (the collapse and ragdoll tests hold), and the solver is the larger half of a
   // step after a blast. Joints ask for more passes of their own (kJointIterations).
