@@ -8,14 +8,21 @@
 // read.
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/contact_islands.h"
+
 namespace rc::physics_detail {
 
 class PhysicsWorld : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  /// `dispatcher` must be a WakingDispatcher.
+  PhysicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+               btCollisionConfiguration* config);
 
  protected:
   void predictUnconstraintMotion(btScalar timeStep) override;
+
+ private:
+  ContactIslands islands_;
 };
 
 }  // namespace rc::physics_detail
