@@ -180,6 +180,7 @@ struct RawClone {
     world.setGravity(from.getGravity());
     world.setForceUpdateAllAabbs(false);
     world.getSolverInfo().m_numIterations = from.getSolverInfo().m_numIterations;
+    world.getDispatchInfo().m_useContinuous = from.getDispatchInfo().m_useContinuous;
     for (int i = 0; i < from.getNumCollisionObjects(); ++i) {
       btCollisionObject* any = from.getCollisionObjectArray()[i];
       btRigidBody* src = btRigidBody::upcast(any);

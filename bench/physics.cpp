@@ -118,6 +118,7 @@ struct RawWorld {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
     world.getSolverInfo().m_numIterations = rc::physics_detail::kContactIterations;
+    world.getDispatchInfo().m_useContinuous = false;  // as the game's world
     btRigidBody::btRigidBodyConstructionInfo gi(0, nullptr, &groundShape);
     gi.m_startWorldTransform.setOrigin(btVector3(0, -0.5f, 0));
     ground = std::make_unique<btRigidBody>(gi);

@@ -88,7 +88,13 @@ void CoinCounter::Update() {
 }
 
 void CoinCounter::Write() {
-  if (label_) label_->SetText(Format::FromFloat(static_cast<float>(shown_), "0"));
+  if (!label_) return;
+  const float value = static_cast<float>(shown_);
+  if (value != written_ || writtenText_.empty()) {
+    written_ = value;
+    writtenText_ = Format::FromFloat(value, "0");
+  }
+  label_->SetText(writtenText_);
 }
 
 }  // namespace rc

@@ -190,7 +190,10 @@ void GameManager::Update() {
     StartRoutine(MissionComplete());
   }
 
-  SetLabel(TotalCoinsText, Format::FromFloat(Prefs::GetFloat(Keys::Coins), "0"));
+  if (const float coins = Prefs::GetFloat(Keys::Coins); coins != shownCoins_) {
+    shownCoins_ = coins;
+    SetLabel(TotalCoinsText, Format::FromFloat(coins, "0"));
+  }
 
   if (AdsManager::VideoRewardEarned && AdCalledFromHere) {
     AdsManager::VideoRewardEarned = false;

@@ -3,6 +3,7 @@
 // counts rockets and criminals every frame, detects the end of the level and runs the win and
 // failure routines with their rewards. Every level is a fresh load of the scene, so one
 // instance lives exactly one level.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,11 @@ class GameManager : public Component {
   static int RewardFor(int subProgress, int rocketsLeft, int carsHit);
 
   static void Describe(ClassBuilder<GameManager>& c);
+
+ private:
+  // The balance the coin label shows: formatted again only when it changes. NaN before the
+  // first frame, which equals no balance.
+  float shownCoins_ = std::numeric_limits<float>::quiet_NaN();
 };
 
 }  // namespace rc

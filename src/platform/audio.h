@@ -27,8 +27,12 @@ uint64_t PlayCount();
 int ActiveVoices();
 /// Voices of `sound` sounding now.
 int VoicesOf(const SoundRef& sound);
-/// Largest absolute sample of the most recent frame's mix (0 when nothing was heard).
+/// Largest absolute sample of the most recent frame's mix (0 when nothing was heard). A run
+/// without a device mixes nothing, and this stays 0, unless MixWithoutDevice is on.
 float LastMixPeak();
+/// Mixes every frame even without a device, for a headless run that checks what would be
+/// heard. Off by default: nobody hears a headless run, so its voices only move on and end.
+void MixWithoutDevice(bool on);
 /// Samples mixed since the engine started (at 44100 per second of real time).
 uint64_t SamplesMixed();
 /// An audio device is open and receiving the mix.

@@ -189,8 +189,10 @@ void GameObject::SetRotation(Quat world) {
 }
 
 void GameObject::SetPositionAndRotation(Vec3 world, Quat rotation) {
-  SetPosition(world);
-  SetRotation(rotation);
+  // The physics writes every moving body back each step: one walk of the children, not two.
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * rotation) : rotation;
+  MarkPlacementDirty();
 }
 
 void GameObject::SetLocalPosition(Vec3 p) {

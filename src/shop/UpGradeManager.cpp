@@ -1,5 +1,7 @@
 #include "shop/UpGradeManager.h"
 
+#include <limits>
+
 #include "ads/AdsManager.h"
 #include "level/GameManager.h"
 #include "level/SavedProgress.h"
@@ -97,6 +99,7 @@ void AddFloat(std::string_view key, float amount) { Prefs::SetFloat(key, Prefs::
 void UpGradeManager::Start() {
   CheckPrefs();
   Publish();
+  shown_.fill(std::numeric_limits<float>::quiet_NaN());
 }
 
 void UpGradeManager::CheckPrefs() {
@@ -118,19 +121,37 @@ void UpGradeManager::Publish() {
   CoinEarnings = Prefs::GetFloat(Keys::CoinLevel);
 }
 
+void UpGradeManager::ShowNumber(const Ref<Text>& label, int slot, float value, std::string (*format)(float)) {
+  // Formatting six labels every frame was most of this component's time; the numbers change
+  // only when something is bought. (A NaN shown before the first frame never equals a value.)
+  if (shown_[slot] == value) return;
+  shown_[slot] = value;
+  SetLabel(label, format(value));
+}
+
 void UpGradeManager::Update() {
   Publish();
 
-  SetLabel(SpeedLevel, Localise::Level + " " + Format::FromFloat(Prefs::GetFloat(Keys::SpeedLevel)));
-  SetLabel(PowerLevel, Localise::Level + " " + Format::FromFloat(Prefs::GetFloat(Keys::PowerLevel)));
-  SetLabel(EarningLevel, "x " + Format::FromFloat(Prefs::GetFloat(Keys::CoinLevel), "0.0"));
+  if (shownIn_ != Localise::Level + Localise::Free) {
+    shownIn_ = Localise::Level + Localise::Free;
+    shown_.fill(std::numeric_limits<float>::quiet_NaN());
+  }
+  auto level = [](float v) { return Localise::Level + " " + Format::FromFloat(v); };
+  ShowNumber(SpeedLevel, 0, Prefs::GetFloat(Keys::SpeedLevel), +level);
+  ShowNumber(PowerLevel, 1, Prefs::GetFloat(Keys::PowerLevel), +level);
+  ShowNumber(
+      EarningLevel, 2, Prefs::GetFloat(Keys::CoinLevel), +[](float v) { return "x " + Format::FromFloat(v, "0.0"); });
 
   CheckButtons();
 
-  for (const Kind& k : kKinds) {
+  for (int i = 0; i < 3; ++i) {
+    const Kind& k = kKinds[i];
     bool free = Prefs::GetInt(k.counterKey) > 1;
     if (GameObject* icon = (this->*k.videoIcon).Get()) icon->SetActive(free);
-    SetLabel(this->*k.priceLabel, free ? Localise::Free : Format::FromFloat(Prefs::GetFloat(k.priceKey)));
+    // A free step shows a word, not a number: -1 stands for it, as no price is below 0.
+    ShowNumber(
+        this->*k.priceLabel, 3 + i, free ? -1.0f : Prefs::GetFloat(k.priceKey),
+        +[](float v) { return v < 0 ? Localise::Free : Format::FromFloat(v); });
     if (free) {
       if (Button* b = (this->*k.button).Get())
         if (auto* im = b->GetComponent<Image>()) im->SetColor(FreeColor);

@@ -3,6 +3,7 @@
 // coin earnings) bought with coins, every third step of each free for a rewarded video. All of
 // its state lives in the preference store; the published values are class-wide because
 // blasts, rockets and kill rewards read them.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -79,9 +80,16 @@ class UpGradeManager : public Component {
   struct Kind;
   static const Kind kKinds[3];
   void Publish();
+  /// Writes `label` from `value` only when the value or the language has changed since.
+  void ShowNumber(const Ref<Text>& label, int slot, float value, std::string (*format)(float));
   void Buy(const Kind& k);
   void ApplyEffect(const Kind& k);
   void Feedback(const Kind& k);
+
+  // What each label last showed: its number (NaN before the first) and the words of the
+  // language it was written in.
+  std::array<float, 6> shown_;
+  std::string shownIn_;
 };
 
 }  // namespace rc

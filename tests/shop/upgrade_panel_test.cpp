@@ -7,6 +7,7 @@
 #include "level/SavedProgress.h"
 #include "platform/harness.h"
 #include "platform/prefs.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "shop/UpGradeManager.h"
 
@@ -37,22 +38,40 @@ TEST(UpgradePanel, EveryReferenceOfTheShopIsWired) {
 }
 
 TEST(UpgradePanel, EachButtonBuysItsOwnUpgrade) {
+  // The labels show the new level and price once bought, and only the bought row's change.
   struct Case {
     const char* button;
     std::string_view priceKey;
     float priceAfter;
+    Ref<Text> UpGradeManager::*levelLabel;
+    const char* levelBefore;
+    const char* levelAfter;
+    Ref<Text> UpGradeManager::*priceLabel;
   };
-  const Case cases[] = {{"BuySpeedButton", Keys::SpeedPrice, 160},
-                        {"BuyPowerButton", Keys::PowerPrice, 170},
-                        {"BuyEarningButton", Keys::EanrningPrice, 185}};
+  const Case cases[] = {{"BuySpeedButton", Keys::SpeedPrice, 160, &UpGradeManager::SpeedLevel, "LEVEL 1", "LEVEL 2",
+                         &UpGradeManager::SpeedPrice},
+                        {"BuyPowerButton", Keys::PowerPrice, 170, &UpGradeManager::PowerLevel, "LEVEL 1", "LEVEL 2",
+                         &UpGradeManager::PowerPrice},
+                        {"BuyEarningButton", Keys::EanrningPrice, 185, &UpGradeManager::EarningLevel, "x 1.0", "x 1.1",
+                         &UpGradeManager::EarningPrice}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     Harness h(MainScene(100));
     h.Frames(2);
+    auto* shop = FindObjectOfType<UpGradeManager>();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ((shop->*c.levelLabel)->GetText(), c.levelBefore);
+    EXPECT_EQ((shop->*c.priceLabel)->GetText(), "80");
     ASSERT_TRUE(h.ClickButton(c.button));
     h.Frame();
     EXPECT_EQ(Prefs::GetFloat(Keys::Coins), 20);
     EXPECT_EQ(Prefs::GetFloat(c.priceKey), c.priceAfter);
+    EXPECT_EQ((shop->*c.levelLabel)->GetText(), c.levelAfter);
+    EXPECT_EQ((shop->*c.priceLabel)->GetText(), Format::FromFloat(c.priceAfter));
+    for (const Case& other : cases) {
+      if (&other == &c) continue;
+      EXPECT_EQ((shop->*other.priceLabel)->GetText(), "80") << other.button;
+    }
   }
 }
 

@@ -151,6 +151,21 @@ bool AudioModule::IsPlaying(const AudioSource& source) const {
 
 void AudioModule::Mix(std::vector<float>& out, size_t samples) {
   out.assign(samples, 0.0f);
+  Play(out.data(), samples);
+  float peak = 0;
+  for (float& s : out) {
+    s = SoftClip(s);
+    peak = std::max(peak, std::fabs(s));
+  }
+  lastPeak = peak;
+}
+
+void AudioModule::Advance(size_t samples) {
+  Play(nullptr, samples);
+  lastPeak = 0;
+}
+
+void AudioModule::Play(float* out, size_t samples) {
   const float master = g_masterVolume;
   float duckTarget = 0;
   for (const auto& v : voices_)
@@ -173,7 +188,12 @@ void AudioModule::Mix(std::vector<float>& out, size_t samples) {
     const bool loop = !v.oneShot && v.source->loop;
     const auto& d = *v.data;
     const double n = static_cast<double>(d.size());
-    for (size_t i = 0; i < samples; ++i) {
+    if (!out) {
+      // Unheard: the voice moves on as the mix would have moved it, sample by sample.
+      v.pos += static_cast<double>(rate) * static_cast<double>(samples);
+      if (loop && v.pos >= n) v.pos = std::fmod(v.pos, n);
+    }
+    for (size_t i = 0; out && i < samples; ++i) {
       if (v.pos >= n) {
         if (!loop) break;
         v.pos = std::fmod(v.pos, n);
@@ -189,12 +209,6 @@ void AudioModule::Mix(std::vector<float>& out, size_t samples) {
   }
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.data == nullptr; }),
                 voices_.end());
-  float peak = 0;
-  for (float& s : out) {
-    s = SoftClip(s);
-    peak = std::max(peak, std::fabs(s));
-  }
-  lastPeak = peak;
   samplesMixed += samples;
 }
 
@@ -241,6 +255,11 @@ void AudioModule::OnFrameEnd(Engine& engine) {
     lastPeak = 0;
     return;
   }
+  if (!device_ && !mixWithoutDevice) {
+    // Nobody hears a run without a device: its voices only move on, and end when they would.
+    Advance(n);
+    return;
+  }
   Mix(mix_, n);
   if (device_) SDL_QueueAudio(device_, mix_.data(), static_cast<uint32_t>(n * sizeof(float)));
 }
@@ -270,6 +289,10 @@ int VoicesOf(const SoundRef& sound) {
 float LastMixPeak() {
   AudioModule* m = Current();
   return m ? m->lastPeak : 0.0f;
+}
+
+void MixWithoutDevice(bool on) {
+  if (AudioModule* m = Current()) m->mixWithoutDevice = on;
 }
 
 uint64_t SamplesMixed() {

@@ -33,10 +33,13 @@ class AudioModule : public EngineModule {
 
   /// Mixes `samples` samples of every voice into `out` (resized), advancing the voices.
   void Mix(std::vector<float>& out, size_t samples);
+  /// Advances the voices by `samples` samples as Mix does, without mixing them.
+  void Advance(size_t samples);
 
   uint64_t plays = 0;
   uint64_t samplesMixed = 0;
   float lastPeak = 0;
+  bool mixWithoutDevice = false;  // see Audio::MixWithoutDevice
   int ActiveVoices() const { return static_cast<int>(voices_.size()); }
   /// Voices of `sound` sounding now.
   int VoicesOf(const Sound* sound) const;
@@ -69,6 +72,8 @@ class AudioModule : public EngineModule {
   double owed_ = 0;
   float duckLevel_ = 0;
   uint32_t varySeed_ = 0x2545F491u;
+  void Play(float* out, size_t samples);  // mixes into `out`, or only advances without it
+
   uint32_t device_ = 0;
   bool ownsSubsystem_ = false;
   std::vector<SoundRef> ahead_;  // clips still to make ahead, the next one last

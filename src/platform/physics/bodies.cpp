@@ -177,7 +177,9 @@ void PhysicsModule::AddBodyToWorld(BodyRec& b) {
 
 void PhysicsModule::RemoveBodyFromWorld(BodyRec& b) {
   if (!b.inWorld) return;
+  dispatcher_->SetRemoving(true);
   world_->removeRigidBody(b.rb);
+  dispatcher_->SetRemoving(false);
   b.inWorld = false;
 }
 

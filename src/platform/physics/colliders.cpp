@@ -102,7 +102,9 @@ void PhysicsModule::EnsureOwn(ColliderRec& c) {
 
 void PhysicsModule::DropOwn(ColliderRec& c) {
   if (c.ownSlot < 0) return;
+  dispatcher_->SetRemoving(true);
   world_->removeCollisionObject(c.own.get());
+  dispatcher_->SetRemoving(false);
   RemoveAt(own_, c.ownSlot, [](ColliderRec* r) -> int& { return r->ownSlot; });
   c.ownSlot = -1;
 }

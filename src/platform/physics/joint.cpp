@@ -369,14 +369,23 @@ void PhysicsModule::ProjectJoints() {
   // finger's width apart, which it would close over several steps while the limbs visibly
   // stretch. Moving the bodies back together, lighter ones more, closes the gap at once and
   // leaves the velocities alone.
-  bool any = false;
+  auto gapOf = [](const JointRec& j) {
+    const btVector3 pa = j.own->rb->getWorldTransform() * j.frameOwn.getOrigin();
+    const btVector3 pb = j.other ? j.other->rb->getWorldTransform() * j.frameOther.getOrigin()
+                                 : j.frameOther.getOrigin();
+    return (pb - pa).length();
+  };
+  // Most steps leave every pivot within the slack: then there is nothing to move, and no need
+  // to find out which bodies lie on something fixed.
+  bool any = false, gapped = false;
   for (auto& j : joints_) {
     if (!j->constraint || (!j->own->rb->isActive() && (!j->other || !j->other->rb->isActive()))) continue;
     j->own->pinned = false;
     if (j->other) j->other->pinned = false;
     any = true;
+    gapped = gapped || gapOf(*j) > kProjectionSlack;
   }
-  if (!any) return;
+  if (!any || !gapped) return;
   // Projection knows nothing of contacts: a light pelvis pulled towards a heavy chest lying on
   // the ground would be dragged into the ground. Bodies touching something fixed take a smaller
   // share of the move.

@@ -28,15 +28,17 @@ RC_ENGINE_MODULE(PhysicsModule)
 PhysicsModule::PhysicsModule() {
   gDeactivationTime = kSleepSeconds;
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_ = std::make_unique<WakingDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                     config_.get());
+  world_ = std::make_unique<PhysicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(btVector3(0, -9.81f, 0));
   // Static shapes are re-boxed when they move (PlaceOwn), so the world need not re-box every
   // sleeping shape every step.
   world_->setForceUpdateAllAabbs(false);
+  // Nothing sweeps its shape between steps, so the boxes need not cover each step's predicted
+  // motion too: that only made more pairs, and bigger islands of bodies that never touch.
+  world_->getDispatchInfo().m_useContinuous = false;
   // Seven passes over the contacts instead of Bullet's ten: heaps of blocks come to rest and
   // sleep as soon (the collapse and ragdoll tests hold), and the solver is the larger half of a
   // step after a blast. Joints ask for more passes of their own (kJointIterations).
@@ -132,6 +134,7 @@ int PhysicsModule::AwakeBodyCount() const {
 void PhysicsModule::OnPhysicsStep(Engine&, float dt) {
   SyncBeforeStep();
   world_->stepSimulation(dt, 0, dt);
+  dispatcher_->NoteTouches();
   CollectBrokenJoints();
   ProjectJoints();
   SyncAfterStep();

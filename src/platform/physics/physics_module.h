@@ -15,7 +15,9 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/physics/body_pool.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/records.h"
+#include "platform/physics/waking_dispatcher.h"
 
 namespace rc {
 
@@ -115,10 +117,10 @@ class PhysicsModule : public EngineModule {
   BodyRec* OwnBodyOf(const Joint& j) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
-  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<physics_detail::WakingDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<physics_detail::PhysicsWorld> world_;
   std::unique_ptr<PairFilter> filter_;
 
   std::shared_ptr<btCollisionShape> SharedShape(const physics_detail::ShapeKey& key);

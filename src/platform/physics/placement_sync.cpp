@@ -66,7 +66,9 @@ void PhysicsModule::SyncBeforeStep() {
     if (!MovedInPlace(*c)) continue;
     if (c->obj->Layer() != c->syncedLayer) {
       c->syncedLayer = c->obj->Layer();
+      dispatcher_->SetRemoving(true);
       world_->removeCollisionObject(c->own.get());
+      dispatcher_->SetRemoving(false);
       c->own->setUserIndex(OwnFlags(*c));
       world_->addCollisionObject(c->own.get(), btBroadphaseProxy::StaticFilter,
                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);

@@ -95,6 +95,7 @@ class AudioPlay : public ::testing::Test {
     o.contentDir = dir_.string();
     o.scene = "Main";
     h_ = std::make_unique<Harness>(o);
+    Audio::MixWithoutDevice(true);  // these tests listen to the mix
   }
   void TearDown() override {
     h_.reset();
@@ -121,6 +122,36 @@ TEST_F(AudioPlay, SourcePlaysForItsClipsLengthInRealTime) {
   EXPECT_FALSE(s.IsPlaying());
   EXPECT_EQ(Audio::ActiveVoices(), 0);
   h_->Frame();
+  EXPECT_EQ(Audio::LastMixPeak(), 0.0f);
+}
+
+TEST_F(AudioPlay, UnheardVoicesEndWhenTheyWouldHaveSounded) {
+  // Without a device nothing is mixed, but voices must still end on the same frame, pitched
+  // or not, looped ones keep going, and nothing shows in the peak.
+  auto framesPlaying = [&](bool mix, float pitch) {
+    Audio::MixWithoutDevice(mix);
+    AudioSource& s = Source("S");
+    s.pitch = pitch;
+    s.Play();
+    int frames = 0;
+    while (s.IsPlaying() && frames < 600) {
+      h_->Frame();
+      ++frames;
+    }
+    return frames;
+  };
+  for (float pitch : {1.0f, 0.7f, 1.9f}) {
+    const int heard = framesPlaying(true, pitch);
+    EXPECT_EQ(framesPlaying(false, pitch), heard) << "pitch " << pitch;
+    EXPECT_NEAR(heard, 0.25f / pitch * 60, 1.5f) << "pitch " << pitch;
+  }
+  Audio::MixWithoutDevice(false);
+  AudioSource& s = Source("S");
+  s.pitch = 1;
+  s.loop = true;
+  s.Play();
+  h_->Frames(60);
+  EXPECT_TRUE(s.IsPlaying());
   EXPECT_EQ(Audio::LastMixPeak(), 0.0f);
 }
 

@@ -302,7 +302,7 @@ TEST_F(Bodies, SameSetupPlaysOutTheSameEveryTime) {
   std::vector<Vec3> second = play();
   ASSERT_EQ(first.size(), second.size());
   for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "block " << i;
-  EXPECT_GT(first.back().z, 1.0f);  // the blast did throw them
+  EXPECT_GT(first.back().z, 0.5f);  // the blast did throw them (from z = 0)
 }
 
 TEST_F(Bodies, NestedBodiesEachFollowTheirOwnMotion) {

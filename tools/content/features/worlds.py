@@ -129,7 +129,7 @@ def pagoda():
 
 def skyscrapers():
     shapes = []
-    for t, (x, z, w, h) in enumerate([(-2.6, 0, 4.6, 24), (2.8, 1.0, 4.0, 18), (0.2, -3.4, 3.2, 12)]):
+    for t, (x, z, w, h) in enumerate([(-2.6, 0, 4.6, 24), (2.8, 1.0, 4.0, 18), (0.2, -4.0, 3.2, 12)]):
         for s in range(int(h // 4)):
             shapes.append(("Tower%dStorey%d" % (t, s), (x, s * 4 + 2, z), (w, 4, w), s % 2 == 1))
     shapes.append(("Antenna", (-2.6, 26.5, 0), (0.4, 5, 0.4), True))
@@ -146,13 +146,13 @@ def clock_tower():
     shapes.append(("Belfry", (0, 22, 0), (4, 2, 4), False))
     for i, w in enumerate([3.2, 2.2, 1.2]):
         shapes.append(("Spire%d" % i, (0, 23.75 + i * 1.5, 0), (w, 1.5, w), True))
-    shapes.append(("Tip", (0, 28, 0), (0.3, 1.5, 0.3), True))
+    shapes.append(("Tip", (0, 28.25, 0), (0.3, 1.5, 0.3), True))
     return shapes
 
 
 def pyramids():
     shapes = []
-    for p, (x, z, base, layers) in enumerate([(-1.5, 1.5, 11.0, 8), (5.5, -4.0, 5.0, 4)]):
+    for p, (x, z, base, layers) in enumerate([(-1.5, 1.5, 11.0, 8), (6.6, -4.0, 5.0, 4)]):
         for i in range(layers):
             w = base * (1 - i / layers)
             shapes.append(("Pyramid%dLayer%d" % (p, i), (x, i * 1.4 + 0.7, z), (w, 1.4, w), i == layers - 1))
@@ -161,7 +161,7 @@ def pyramids():
 
 def chalets():
     shapes = []
-    for c, (x, z, w, d, h) in enumerate([(-1.5, 0, 8, 6, 5), (5.0, -3.5, 5, 4, 3.5)]):
+    for c, (x, z, w, d, h) in enumerate([(-1.5, 0, 8, 6, 5), (5.8, -3.5, 5, 4, 3.5)]):
         shapes.append(("Chalet%dWalls" % c, (x, h / 2, z), (w, h, d), False))
         shapes.append(("Chalet%dBalcony" % c, (x, h * 0.55, z - d / 2 - 0.5), (w * 0.8, 0.3, 1.0), True))
         for i in range(4):
@@ -185,7 +185,7 @@ def control_tower_and_aircraft():
         ("Nose", (9.0, 2.3, -1.0), (1.6, 2.0, 2.0), True),
         ("WingLeft", (4.5, 2.0, -5.0), (3.2, 0.4, 5.6), False),
         ("WingRight", (4.5, 2.0, 3.0), (3.2, 0.4, 5.6), False),
-        ("Fin", (0.2, 4.6, -1.0), (1.6, 2.4, 0.3), True),
+        ("Fin", (0.2, 4.85, -1.0), (1.6, 2.4, 0.3), True),
         ("GearFront", (8.0, 0.6, -1.0), (0.4, 1.2, 0.4), True),
         ("GearBack", (4.5, 0.6, -1.0), (0.8, 1.2, 1.6), True),
     ]
