@@ -87,7 +87,8 @@ class GlRenderer : private TextureSource {
   /// Without instancing: makes sure the mesh's buffers hold at least `count` copies (as many as
   /// fit under kMaxCopyVertices); returns how many they hold.
   size_t EnsureCopies(GpuMesh& mesh, size_t count);
-  void UploadInstances(const std::vector<Instance>& all);
+  /// Sends the first `count` of the frame's instances.
+  void UploadInstances(const std::vector<Instance>& all, size_t count);
   GLuint SpriteTexture(const Sprite* sprite, int* shape);
   uint32_t ForMaterial(const Material& m) override;
   uint32_t ForSprite(const Sprite& s, int* shape) override { return SpriteTexture(&s, shape); }
@@ -108,8 +109,12 @@ class GlRenderer : private TextureSource {
   View ViewOf(const Camera& cam) const;
   void DrawCamera(Engine& engine, RenderModule& module, const Camera& cam, const Light* light, bool* shadowDone);
 
-  void Collect(Engine& engine, RenderModule& module, const View& v);
-  void ShadowPass(RenderModule& module, const Light& light, const Camera& cam);
+  void Collect(Engine& engine, RenderModule& module, const View& v, const Frustum* shadowBox);
+  /// The light's view-projection for a shadow map round where `cam` looks.
+  Mat4 ShadowProjection(const Light& light, const Camera& cam) const;
+  /// Whether a map drawn now with `lightViewProj` would differ from the one there is.
+  bool ShadowMapStale(const Mat4& lightViewProj, uint64_t lightId) const;
+  void ShadowPass(const Mat4& lightViewProj, uint64_t lightId);
   void DrawBatches(const std::vector<Batch>& list, Shading onlyShading, bool include);
   void DrawRuns();
   void DrawParticles(RenderModule& module, const View& v);
@@ -184,9 +189,13 @@ class GlRenderer : private TextureSource {
   std::vector<Camera*> cams_;
   Mat4 lightViewProj_{1.0f};
   bool shadowsOn_ = false;
-  // The frame and the light the shadow map was last drawn for (frame 0: never).
+  // The frame the shadow map was last brought up to date (0: never), and what it was drawn
+  // from: the light, and the batches' meshes and casters' matrices (instances from
+  // FrameBatches::Shadow(), as drawn).
   uint64_t shadowFrame_ = 0;
   uint64_t shadowLightId_ = 0;
+  std::vector<std::pair<BatchKey, size_t>> drawnCasterBatches_;
+  std::vector<Instance> drawnCasters_;
   float shadowStrength_ = 0;
   Render::FrameStats* stats_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/harness.h"
 #include "platform/random.h"
@@ -405,6 +406,106 @@ TEST(FrameBatches, RoundMeshesSmallOnScreenAreDrawnCoarse) {
         EXPECT_TRUE(b.instances.empty()) << "0 keeps full detail";
       }
   }
+}
+
+TEST(FrameBatches, WhatLiesWhollyOutsideTheViewIsLeftOut) {
+  // A 90-degree square view from the origin along +Z: 10 units ahead it reaches 10 to each
+  // side. A unit box's bounding sphere has a radius of 0.87.
+  struct Case {
+    const char* name;
+    const char* shader;  // "glass": see-through, "sprite": a billboard sprite
+    Vec3 at;
+    float rim;
+    int drawn;  // instances in the scene's batches
+  };
+  const Case cases[] = {
+      {"box ahead", "lit", {0, 0, 10}, 0, 1},
+      {"box across the edge", "lit", {10.5f, 0, 10}, 0, 1},  // its centre outside, 0.35 past
+      {"box beside", "lit", {12, 0, 10}, 0, 0},              // 1.41 past
+      {"box behind", "lit", {0, 0, -3}, 0, 0},
+      {"rim reaching in", "lit", {11.3f, 0, 10}, 0.2f, 1},  // 0.92 past: the rim only
+      {"rim beside", "lit", {12, 0, 10}, 0.2f, 0},
+      {"sky behind", "sky", {0, 0, -20}, 0, 1},
+      {"glass beside", "glass", {12, 0, 10}, 0, 0},
+      {"glass ahead", "glass", {0, 0, 10}, 0, 1},
+      {"sprite beside", "sprite", {12, 0, 10}, 0, 0},
+      {"sprite across the edge", "sprite", {10.5f, 0, 10}, 0, 1},
+  };
+  const Mat4 viewProj = glm::perspective(glm::radians(90.0f), 1.0f, 0.3f, 100.0f) * glm::scale(Mat4(1), {1, 1, -1});
+  const render::Frustum frustum = render::Frustum::FromViewProj(viewProj);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    GameObject* o = h.engine().CreateObject(c.name);
+    o->SetPosition(c.at);
+    const std::string shader = c.shader;
+    if (shader == "sprite") {
+      auto sprite = std::make_shared<Sprite>();
+      sprite->name = "Card";
+      o->AddComponent<SpriteRenderer>()->sprite = sprite;
+    } else {
+      auto m = std::make_shared<Material>();
+      if (shader == "glass") m->color.a = 0.5f;
+      else m->shader = shader;
+      auto* r = o->AddComponent<MeshRenderer>();
+      r->SetMaterial(m);
+      r->outlineWidth = c.rim;
+      r->outlineColor = Colors::black;
+    }
+    h.Frame();
+    render::FrameBatches batches;
+    NoTextures none;
+    render::ViewBasis view{{0, 0, 0}, Dir::right, Dir::up, Dir::forward};
+    view.frustum = &frustum;
+    batches.Build(*h.engine().Module<RenderModule>(), view, none);
+    EXPECT_EQ(static_cast<int>(batches.Instances().size()), c.drawn);
+    const int parts = c.rim > 0 ? 2 : 1;  // the body and its rim are counted apart
+    EXPECT_EQ(batches.CulledFromView(), parts - c.drawn);
+    view.frustum = nullptr;
+    batches.Build(*h.engine().Module<RenderModule>(), view, none);
+    EXPECT_EQ(static_cast<int>(batches.Instances().size()), parts) << "without a frustum everything is drawn";
+  }
+}
+
+TEST(FrameBatches, ShadowCastersAreThoseInTheShadowBoxWhereverTheCameraLooks) {
+  Harness h;
+  auto add = [&](Vec3 at, bool casts, float alpha) {
+    GameObject* o = h.engine().CreateObject("Block");
+    o->SetPosition(at);
+    auto m = std::make_shared<Material>();
+    m->color.a = alpha;
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->SetMaterial(m);
+    r->castShadows = casts;
+  };
+  add({0, 0, 0}, true, 1);     // in the box, behind the camera below
+  add({4, 0, 0}, true, 1);     // across the box's side
+  add({7, 0, 0}, true, 1);     // outside it
+  add({0, 0, 1}, false, 1);    // casts nothing
+  add({0, 0, 2}, true, 0.5f);  // see-through things cast nothing
+  h.Frame();
+  const render::Frustum box = render::Frustum::FromViewProj(glm::ortho(-4.0f, 4.0f, -4.0f, 4.0f, -4.0f, 4.0f));
+  // A view from beyond them that looks away.
+  const render::Frustum view = render::Frustum::FromViewProj(glm::perspective(glm::radians(60.0f), 1.0f, 0.3f, 100.0f) *
+                                                             glm::scale(Mat4(1), {1, 1, -1}) *
+                                                             glm::translate(Mat4(1), {0, 0, -50}));
+  render::FrameBatches batches;
+  NoTextures none;
+  render::ViewBasis basis{{0, 0, 50}, Dir::right, Dir::up, Dir::forward};
+  basis.frustum = &view;
+  basis.shadowBox = &box;
+  batches.Build(*h.engine().Module<RenderModule>(), basis, none);
+  EXPECT_EQ(batches.CulledFromView(), 5);
+  std::vector<float> casters;
+  for (const render::Batch& b : batches.Shadow())
+    for (const render::Instance& i : b.instances) casters.push_back(i.model[3].x);
+  EXPECT_EQ(casters, (std::vector<float>{0, 4}));
+  EXPECT_EQ(batches.CulledFromShadow(), 1);
+  EXPECT_EQ(batches.Instances().size() - batches.ShadowFirst(), 2u);
+
+  basis.shadowBox = nullptr;
+  batches.Build(*h.engine().Module<RenderModule>(), basis, none);
+  for (const render::Batch& b : batches.Shadow()) EXPECT_TRUE(b.instances.empty()) << "no shadow map, no casters";
 }
 
 TEST(BuiltinMeshes, EveryMeshIsWellFormedAndSized) {
