@@ -73,10 +73,11 @@ void FrameBatches::Build(const RenderModule& module, const ViewBasis& v, Texture
     // The rim is the surface pushed out along its normals, so it reaches past the mesh's sphere.
     const bool rimSeen = hasRim && (!v.frustum || !v.frustum->Excludes(bounds.centre, bounds.radius + r->outlineWidth));
     const bool inShadowBox = v.shadowBox && r->castShadows && !v.shadowBox->Excludes(bounds.centre, bounds.radius);
-    bool coarse = false;
+    uint8_t coarse = 0;
     if (v.coarseBelowPixels > 0 && HasCoarseMesh(kind)) {
       const float depth = glm::dot(bounds.centre - v.position, v.forward);
-      coarse = depth > bounds.radius && bounds.radius * v.pixelsPerUnit < v.coarseBelowPixels * depth;
+      const float size = bounds.radius * v.pixelsPerUnit, below = v.coarseBelowPixels * depth;
+      if (depth > bounds.radius) coarse = size < below * ViewBasis::kCoarsestShare ? 2 : size < below ? 1 : 0;
     }
     for (size_t s = 0; s < data.subMeshes.size(); ++s) {
       // A mesh with more slots than materials repeats the last one, as if painted all over.

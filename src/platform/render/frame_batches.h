@@ -34,8 +34,8 @@ struct BatchKey {
   uint8_t subMesh;
   Shading shading;
   bool castShadows;
-  uint32_t texture;     // a GL texture name, 0 for none
-  bool coarse = false;  // drawn with CoarseMesh(mesh)
+  uint32_t texture;    // a GL texture name, 0 for none
+  uint8_t coarse = 0;  // drawn with CoarseMesh(mesh, coarse); 0 full detail
   bool operator==(const BatchKey& o) const {
     return mesh == o.mesh && subMesh == o.subMesh && shading == o.shading && castShadows == o.castShadows &&
            texture == o.texture && coarse == o.coarse;
@@ -60,8 +60,12 @@ struct ViewBasis {
   /// Screen pixels a world unit spans at distance 1 in front of the camera.
   float pixelsPerUnit = 0;
   /// Meshes with a coarse form are drawn with it when their bounding sphere's radius is under
-  /// this many pixels on screen; 0 keeps every mesh at full detail.
+  /// this many pixels on screen, and with the coarsest under kCoarsestShare of it; 0 keeps
+  /// every mesh at full detail.
   float coarseBelowPixels = 0;
+  /// An 8-sided outline strays from its circle as far at this share of the radius as a
+  /// 12-sided one at the whole.
+  static constexpr float kCoarsestShare = 0.45f;
   /// What the camera can show: renderers wholly outside it are left out of the scene's
   /// batches. Null keeps everything.
   const Frustum* frustum = nullptr;

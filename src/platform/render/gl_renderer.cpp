@@ -270,9 +270,9 @@ void GlRenderer::Resize(int width, int height) {
   height_ = height;
 }
 
-GlRenderer::GpuMesh& GlRenderer::Mesh(MeshKind kind, bool coarse) {
-  GpuMesh& m = meshes_[static_cast<int>(kind) * 2 + (coarse ? 1 : 0)];
-  m.data = coarse ? &CoarseMesh(kind) : &BuiltinMesh(kind);
+GlRenderer::GpuMesh& GlRenderer::Mesh(MeshKind kind, int coarse) {
+  GpuMesh& m = meshes_[static_cast<int>(kind) * (kCoarsestStep + 1) + coarse];
+  m.data = &CoarseMesh(kind, coarse);
   if (m.vao || !instancing_) return m;
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);

@@ -82,7 +82,7 @@ class GlRenderer : private TextureSource {
     float pixelsPerUnit;
   };
 
-  GpuMesh& Mesh(MeshKind kind, bool coarse);
+  GpuMesh& Mesh(MeshKind kind, int coarse);
   void BindInstances(GpuMesh& mesh, size_t firstInstance);
   /// Without instancing: makes sure the mesh's buffers hold at least `count` copies (as many as
   /// fit under kMaxCopyVertices); returns how many they hold.

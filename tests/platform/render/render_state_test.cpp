@@ -369,21 +369,23 @@ TEST(FrameBatches, SolidsShareABatchAndSeeThroughThingsComeFarthestFirst) {
 }
 
 TEST(FrameBatches, RoundMeshesSmallOnScreenAreDrawnCoarse) {
-  // 100 pixels a unit at distance 1, coarse under a 16-pixel radius. The bounding sphere of a
-  // unit sphere's bounds has a radius of 0.87, a capsule's 1.22.
+  // 100 pixels a unit at distance 1, coarse under a 16-pixel radius and coarsest under 7.2.
+  // The bounding sphere of a unit sphere's bounds has a radius of 0.87, a capsule's 1.22.
   struct Case {
     const char* mesh;
     Vec3 at;
     float scale;
-    bool coarse;
+    int coarse;
   };
   const Case cases[] = {
-      {"sphere", {0, 0, 10}, 1, true},    // 8.7 px
-      {"sphere", {0, 0, 2}, 1, false},    // 43 px
-      {"sphere", {0, 0, 40}, 20, false},  // 43 px: large however far
-      {"capsule", {0, 0, 30}, 1, true},   // 4 px: a figure in the distance
-      {"sphere", {0, 0, -10}, 1, false},  // behind the camera
-      {"box", {0, 0, 100}, 1, false},     // no coarse form
+      {"sphere", {0, 0, 10}, 1, 1},   // 8.7 px
+      {"sphere", {0, 0, 15}, 1, 2},   // 5.8 px
+      {"sphere", {0, 0, 2}, 1, 0},    // 43 px
+      {"sphere", {0, 0, 40}, 20, 0},  // 43 px: large however far
+      {"capsule", {0, 0, 30}, 1, 2},  // 4 px: a figure in the distance
+      {"capsule", {0, 0, 12}, 1, 1},  // 10 px
+      {"sphere", {0, 0, -10}, 1, 0},  // behind the camera
+      {"box", {0, 0, 100}, 1, 0},     // no coarse form
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mesh) + " at " + std::to_string(c.at.z) + " scaled " + std::to_string(c.scale));
@@ -397,7 +399,7 @@ TEST(FrameBatches, RoundMeshesSmallOnScreenAreDrawnCoarse) {
     render::ViewBasis view{{0, 0, 0}, Dir::right, Dir::up, Dir::forward, 100, 16};
     batches.Build(*h.engine().Module<RenderModule>(), view, none);
     ASSERT_EQ(batches.Opaque().size(), 1u);
-    EXPECT_EQ(batches.Opaque()[0].key.coarse, c.coarse);
+    EXPECT_EQ(static_cast<int>(batches.Opaque()[0].key.coarse), c.coarse);
     view.coarseBelowPixels = 0;
     batches.Build(*h.engine().Module<RenderModule>(), view, none);
     // Batches are kept from frame to frame (emptied): the drawn one is the one with the sphere.
@@ -529,11 +531,12 @@ TEST(BuiltinMeshes, EveryMeshIsWellFormedAndSized) {
       {MeshKind::Ring, 1, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
   };
   for (const Case& c : cases)
-    for (bool coarse : {false, true}) {
-      const render::MeshData& m = coarse ? render::CoarseMesh(c.kind) : render::BuiltinMesh(c.kind);
-      SCOPED_TRACE(static_cast<int>(c.kind) * 2 + coarse);
-      if (coarse && render::HasCoarseMesh(c.kind)) {
-        EXPECT_LT(m.indices.size() * 2, render::BuiltinMesh(c.kind).indices.size()) << "well under half the triangles";
+    for (int coarse = 0; coarse <= render::kCoarsestStep; ++coarse) {
+      const render::MeshData& m = render::CoarseMesh(c.kind, coarse);
+      SCOPED_TRACE(static_cast<int>(c.kind) * 10 + coarse);
+      if (coarse > 0 && render::HasCoarseMesh(c.kind)) {
+        EXPECT_LT(m.indices.size() * 2, render::CoarseMesh(c.kind, coarse - 1).indices.size())
+            << "well under half the triangles of the step before";
       }
       ASSERT_EQ(m.subMeshes.size(), c.slots);
       ASSERT_EQ(m.indices.size() % 3, 0u);
@@ -569,8 +572,8 @@ TEST(BuiltinMeshes, FrontFacesPointOutwards) {
                         {MeshKind::Quad, false, {0, 0, -1}}, {MeshKind::Disc, false, {0, 1, 0}},
                         {MeshKind::Ring, false, {0, 1, 0}}};
   for (const Case& c : cases)
-    for (bool coarse : {false, true}) {
-      const render::MeshData& m = coarse ? render::CoarseMesh(c.kind) : render::BuiltinMesh(c.kind);
+    for (int coarse = 0; coarse <= render::kCoarsestStep; ++coarse) {
+      const render::MeshData& m = render::CoarseMesh(c.kind, coarse);
       int wrong = 0, checked = 0;
       for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
         Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
@@ -582,7 +585,7 @@ TEST(BuiltinMeshes, FrontFacesPointOutwards) {
         if (glm::dot(out, expected) <= 0) ++wrong;
       }
       EXPECT_GT(checked, 0);
-      EXPECT_EQ(wrong, 0) << "mesh kind " << static_cast<int>(c.kind) << (coarse ? ", coarse" : "");
+      EXPECT_EQ(wrong, 0) << "mesh kind " << static_cast<int>(c.kind) << ", " << coarse << " steps coarse";
     }
 }
 
