@@ -1,8 +1,7 @@
 // What drawing a frame of the heaviest destruction of world 1 costs a renderer without a GPU, the
-// way the browser build draws it (copies of each mesh, coarse round meshes, the scene at half the
-// canvas). Mesa's software rasteriser stands in for the browser's: both transform every vertex
-// and shade every pixel on the CPU. It runs on the calling thread (LP_NUM_THREADS=0 unless set),
-// so the CPU time of a draw is the whole draw, whatever else the machine is doing.
+// way the browser build draws it (GlDrawOptions::ForBrowser, the scene at half the canvas). Mesa's software rasteriser
+// stands in for the browser's: both transform every vertex and shade every pixel on the CPU. It runs on the calling
+// thread (LP_NUM_THREADS=0 unless set), so the CPU time of a draw is the whole draw, whatever else the machine is doing.
 //
 // Every building section of the level is broken and every criminal killed at once, then each
 // of the next kFrames frames is played with drawing held back and drawn alone, to glFinish.
@@ -59,11 +58,7 @@ void BM_BrowserDrawWorldOneHeaviest(benchmark::State& state) {
     return;
   }
   rc::RenderModule& render = *h.engine().Module<rc::RenderModule>();
-  rc::GlDrawOptions browser;
-  browser.instancing = false;
-  browser.coarseBelowPixels = 16;
-  browser.earlyDepth = true;
-  browser.offscreenScene = true;
+  const rc::GlDrawOptions browser = rc::GlDrawOptions::ForBrowser();
   int dw = 0, dh = 0;
   host.DrawableSize(&dw, &dh);
   if (!render.AttachWindow(dw, dh, &error, browser)) {
@@ -76,7 +71,7 @@ void BM_BrowserDrawWorldOneHeaviest(benchmark::State& state) {
   for (auto* s : AllActive<rc::PassBitBlockColor>()) s->ExplodeThisPart();
   for (auto* c : AllActive<rc::CheckHit>()) c->YouGotMe();
 
-  double instances = 0, drawCalls = 0;
+  double instances = 0, drawCalls = 0, triangles = 0, shadowTriangles = 0, culled = 0;
   for (auto _ : state) {
     state.PauseTiming();
     h.Frame();
@@ -85,9 +80,15 @@ void BM_BrowserDrawWorldOneHeaviest(benchmark::State& state) {
     glFinish();
     instances += rc::Render::Stats().instances;
     drawCalls += rc::Render::Stats().drawCalls;
+    triangles += static_cast<double>(rc::Render::Stats().triangles);
+    shadowTriangles += static_cast<double>(rc::Render::Stats().shadowTriangles);
+    culled += rc::Render::Stats().culled;
   }
   state.counters["instances"] = instances / state.iterations();
   state.counters["draw_calls"] = drawCalls / state.iterations();
+  state.counters["triangles"] = triangles / state.iterations();
+  state.counters["shadow_triangles"] = shadowTriangles / state.iterations();
+  state.counters["culled"] = culled / state.iterations();
   render.DetachWindow();
   host.Close();
 }

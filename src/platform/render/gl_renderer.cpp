@@ -123,7 +123,7 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   const std::string prelude = (gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                        "precision highp sampler2DShadow;\n"
                                      : "#version 330 core\n") +
-                              std::string("#define SHADOW_TAPS ") + std::to_string(kShadowTaps) + "\n" +
+                              std::string("#define SHADOW_TAPS ") + std::to_string(shadowTaps_) + "\n" +
                               (instancing_ ? std::string()
                                            : "#define COPIED_MESHES\n#define INSTANCE_ROW " +
                                                  std::to_string(kInstancesPerRow * 6) + "\n");
@@ -877,7 +877,7 @@ void GlRenderer::DrawCamera(Engine& engine, RenderModule& module, const Camera& 
   const bool shadows = !*shadowDone && light && light->shadows && shadowFbo_;
   const uint64_t lightId = light ? light->Owner().Id() : 0;
   const bool shadowDue = shadows && (shadowFrame_ == 0 || shadowLightId_ != lightId ||
-                                     frame_ - shadowFrame_ >= kShadowEveryFrames);
+                                     frame_ - shadowFrame_ >= shadowEveryFrames_);
   Mat4 lightViewProj(1.0f);
   Frustum shadowBox;
   if (shadowDue) {

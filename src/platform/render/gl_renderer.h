@@ -4,6 +4,7 @@
 // context; every call it makes is in the subset the two share.
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,7 +30,10 @@ class GlRenderer : private TextureSource {
       : instancing_(options.instancing),
         coarseBelowPixels_(options.coarseBelowPixels),
         earlyDepth_(options.earlyDepth),
-        offscreenScene_(options.offscreenScene) {}
+        offscreenScene_(options.offscreenScene),
+        shadowTaps_(std::max(1, options.shadowTaps)),
+        shadowSize_(std::max(16, options.shadowMapSize)),
+        shadowEveryFrames_(static_cast<uint64_t>(std::max(1, options.shadowEveryFrames))) {}
   ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
@@ -161,19 +165,9 @@ class GlRenderer : private TextureSource {
   std::vector<float> particleCorners_;
   static constexpr int kInstancesPerRow = 256;
   static constexpr size_t kMaxCopyVertices = size_t(1) << 18;
-#ifdef __EMSCRIPTEN__
-  // A browser without a GPU draws WebGL on the CPU, where the shadow pass and its filter were
-  // most of each frame; a phone's small screen shows little of what the finer map adds.
-  static constexpr int kShadowTaps = 2;
-  int shadowSize_ = 1024;
-  // There the shadow pass costs as much as the rest of the scene, for every caster wherever it
-  // stands: the map is drawn every other frame, so a moving caster's shadow trails it by a frame.
-  static constexpr uint64_t kShadowEveryFrames = 2;
-#else
-  static constexpr uint64_t kShadowEveryFrames = 1;
-  static constexpr int kShadowTaps = 4;
-  int shadowSize_ = 2048;
-#endif
+  const int shadowTaps_;
+  const int shadowSize_;
+  const uint64_t shadowEveryFrames_;
   std::unordered_map<int, GpuMesh> meshes_;
   std::unordered_map<const ui::Bitmap*, Texture> bitmapTextures_;
   std::unordered_map<std::string, Texture> spriteTextures_;
