@@ -45,9 +45,9 @@ const Sphere& LocalSphere(MeshKind kind) {
 // turned or squashed.
 Sphere WorldSphere(MeshKind kind, const Mat4& model) {
   const Sphere& s = LocalSphere(kind);
-  const float scale = std::sqrt(
-      std::max({glm::dot(Vec3(model[0]), Vec3(model[0])), glm::dot(Vec3(model[1]), Vec3(model[1])),
-                glm::dot(Vec3(model[2]), Vec3(model[2]))}));
+  const float x = glm::dot(Vec3(model[0]), Vec3(model[0])), y = glm::dot(Vec3(model[1]), Vec3(model[1])),
+              z = glm::dot(Vec3(model[2]), Vec3(model[2]));
+  const float scale = std::sqrt(std::max(x, std::max(y, z)));
   return {Vec3(model * Vec4(s.centre, 1)), s.radius * scale};
 }
 
@@ -67,14 +67,16 @@ void FrameBatches::Build(const RenderModule& module, const ViewBasis& v, Texture
     if (kind == MeshKind::Count) continue;
     const MeshData& data = BuiltinMesh(kind);
     const Mat4& model = r->Owner().LocalToWorld();
-    const Sphere bounds = WorldSphere(kind, model);
+    const bool round = v.coarseBelowPixels > 0 && HasCoarseMesh(kind);
+    // Nothing asks where the mesh reaches when nothing is culled and it has no coarse form.
+    const Sphere bounds = v.frustum || v.shadowBox || round ? WorldSphere(kind, model) : Sphere{};
     const bool hasRim = r->outlineColor.a > 0 && r->outlineWidth > 0;
     const bool seen = !v.frustum || !v.frustum->Excludes(bounds.centre, bounds.radius);
     // The rim is the surface pushed out along its normals, so it reaches past the mesh's sphere.
     const bool rimSeen = hasRim && (!v.frustum || !v.frustum->Excludes(bounds.centre, bounds.radius + r->outlineWidth));
     const bool inShadowBox = v.shadowBox && r->castShadows && !v.shadowBox->Excludes(bounds.centre, bounds.radius);
     uint8_t coarse = 0;
-    if (v.coarseBelowPixels > 0 && HasCoarseMesh(kind)) {
+    if (round) {
       const float depth = glm::dot(bounds.centre - v.position, v.forward);
       const float size = bounds.radius * v.pixelsPerUnit, below = v.coarseBelowPixels * depth;
       if (depth > bounds.radius) coarse = size < below * ViewBasis::kCoarsestShare ? 2 : size < below ? 1 : 0;
