@@ -885,7 +885,8 @@ void GlRenderer::DrawCamera(Engine& engine, RenderModule& module, const Camera& 
     shadowBox = Frustum::FromViewProj(lightViewProj);
   }
   Collect(engine, module, v, shadowDue ? &shadowBox : nullptr);
-  // Most of a level stands still most of the time: a map that would come out the same is kept.
+  // A map that would come out the same is kept: the light's box has not moved and neither has
+  // anything that casts (in a level the figures' idle movement redraws it anyway).
   const bool redraw = shadowDue && ShadowMapStale(lightViewProj, lightId);
   const std::vector<Instance>& all = batches_.Instances();
   const size_t sent = redraw ? all.size() : batches_.ShadowFirst();
