@@ -4,6 +4,7 @@
 // are built from the render module's live renderers exactly as the window's frame builds them.
 #include <benchmark/benchmark.h>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct NoTextures : rc::render::TextureSource {
 void BuildBatches(benchmark::State& state) {
   const int blocks = static_cast<int>(state.range(0));
   const int glassEvery = static_cast<int>(state.range(1));  // 0: no glass
+  const bool cull = state.range(2) != 0;
   rc::Harness h;
   std::vector<rc::MaterialRef> paints;
   for (int i = 0; i < 6; ++i) {
@@ -46,7 +48,21 @@ void BuildBatches(benchmark::State& state) {
 
   rc::RenderModule& module = *h.engine().Module<rc::RenderModule>();
   const rc::Vec3 forward = glm::normalize(rc::Vec3(0, -0.7f, 0.7f));
-  const rc::render::ViewBasis view{{0, 32, -34}, rc::Dir::right, glm::cross(forward, rc::Dir::right), forward};
+  rc::render::ViewBasis view{{0, 32, -34}, rc::Dir::right, glm::cross(forward, rc::Dir::right), forward};
+  // With culling: the game's camera there, on a phone's screen, and a shadow box over the
+  // whole street, so every block is tested against both and batched for both passes.
+  rc::GameObject* eye = h.engine().CreateObject("Camera");
+  eye->SetPosition(view.position);
+  eye->SetEulerAngles({45, 0, 0});
+  const rc::Camera& cam = *eye->AddComponent<rc::Camera>();
+  const rc::render::Frustum frustum = rc::render::Frustum::FromViewProj(cam.ProjectionMatrix(9.0f / 16.0f) *
+                                                                        cam.ViewMatrix());
+  const rc::render::Frustum shadowBox = rc::render::Frustum::FromViewProj(
+      glm::ortho(-45.0f, 45.0f, -45.0f, 45.0f, -400.0f, 400.0f));
+  if (cull) {
+    view.frustum = &frustum;
+    view.shadowBox = &shadowBox;
+  }
   rc::render::FrameBatches batches;
   NoTextures none;
   for (auto _ : state) {
@@ -56,11 +72,14 @@ void BuildBatches(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * blocks);
   state.counters["batches"] = static_cast<double>(batches.Opaque().size() + batches.Sorted().size());
   state.counters["instances"] = static_cast<double>(batches.Instances().size());
+  state.counters["culled"] = batches.CulledFromView();
 }
 BENCHMARK(BuildBatches)
-    ->Args({5000, 0})
-    ->Args({5000, 10})
-    ->ArgNames({"blocks", "glassEvery"})
+    ->Args({5000, 0, 0})
+    ->Args({5000, 10, 0})
+    ->Args({5000, 0, 1})
+    ->Args({5000, 10, 1})
+    ->ArgNames({"blocks", "glassEvery", "cull"})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

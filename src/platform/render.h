@@ -255,6 +255,11 @@ struct FrameStats {
   /// Objects drawn (instances over every draw call, sky and particles included).
   int instances = 0;
   int shadowDrawCalls = 0;
+  /// Triangles sent to GL over every 3D draw, and those of them in the shadow pass.
+  int64_t triangles = 0, shadowTriangles = 0;
+  /// Instances left out of the scene for lying wholly outside the camera's view, and shadow
+  /// casters left out of the shadow map for lying wholly outside its box.
+  int culled = 0, shadowCulled = 0;
   int particles = 0;
   int uiQuads = 0;
   /// Frames drawn since the engine started.

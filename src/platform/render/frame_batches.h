@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/render.h"
+#include "platform/render/frustum.h"
 #include "platform/render/meshes.h"
 
 namespace rc {
@@ -33,8 +34,8 @@ struct BatchKey {
   uint8_t subMesh;
   Shading shading;
   bool castShadows;
-  uint32_t texture;     // a GL texture name, 0 for none
-  bool coarse = false;  // drawn with CoarseMesh(mesh)
+  uint32_t texture;    // a GL texture name, 0 for none
+  uint8_t coarse = 0;  // drawn with CoarseMesh(mesh, coarse); 0 full detail
   bool operator==(const BatchKey& o) const {
     return mesh == o.mesh && subMesh == o.subMesh && shading == o.shading && castShadows == o.castShadows &&
            texture == o.texture && coarse == o.coarse;
@@ -59,8 +60,18 @@ struct ViewBasis {
   /// Screen pixels a world unit spans at distance 1 in front of the camera.
   float pixelsPerUnit = 0;
   /// Meshes with a coarse form are drawn with it when their bounding sphere's radius is under
-  /// this many pixels on screen; 0 keeps every mesh at full detail.
+  /// this many pixels on screen, and with the coarsest under kCoarsestShare of it; 0 keeps
+  /// every mesh at full detail.
   float coarseBelowPixels = 0;
+  /// An 8-sided outline strays from its circle as far at this share of the radius as a
+  /// 12-sided one at the whole.
+  static constexpr float kCoarsestShare = 0.45f;
+  /// What the camera can show: renderers wholly outside it are left out of the scene's
+  /// batches. Null keeps everything.
+  const Frustum* frustum = nullptr;
+  /// The shadow map's box: the shadow casters not wholly outside it are batched for the
+  /// shadow pass. Null when no shadow map is drawn from this frame.
+  const Frustum* shadowBox = nullptr;
 };
 
 /// Texture names for the batches, from whoever owns the textures.
@@ -82,8 +93,19 @@ class FrameBatches {
   const std::vector<Batch>& Sky() const { return sky_; }
   /// See-through solids and sprites, farthest first.
   const std::vector<Run>& Sorted() const { return runs_; }
-  /// Opaque batches, then sky, then the sorted runs, at each one's `first`.
+  /// Shadow casters inside the shadow box, batched by mesh alone: a depth pass draws no
+  /// colour. Their instances hold the model matrix only.
+  const std::vector<Batch>& Shadow() const { return shadow_; }
+  /// Opaque batches, then sky, then the sorted runs, then the shadow casters, at each one's
+  /// `first`.
   const std::vector<Instance>& Instances() const { return upload_; }
+  /// Where the shadow casters start in Instances(): whatever draws no shadow map this frame
+  /// need not send them.
+  size_t ShadowFirst() const { return shadowFirst_; }
+  /// Instances (a renderer's slot, or its rim) left out of the scene for lying outside the
+  /// frustum, and shadow casters left out for lying outside the shadow box.
+  int CulledFromView() const { return culledView_; }
+  int CulledFromShadow() const { return culledShadow_; }
 
  private:
   struct SortedItem {
@@ -94,11 +116,13 @@ class FrameBatches {
   static Batch& BatchFor(std::vector<Batch>& list, std::unordered_map<uint64_t, size_t>& index, const BatchKey& k);
 
   // Kept between frames so that a steady scene allocates nothing.
-  std::vector<Batch> opaque_, sky_;
-  std::unordered_map<uint64_t, size_t> opaqueIndex_, skyIndex_;
+  std::vector<Batch> opaque_, sky_, shadow_;
+  std::unordered_map<uint64_t, size_t> opaqueIndex_, skyIndex_, shadowIndex_;
   std::vector<SortedItem> sorted_;
   std::vector<Run> runs_;
   std::vector<Instance> upload_;
+  size_t shadowFirst_ = 0;
+  int culledView_ = 0, culledShadow_ = 0;
 };
 
 }  // namespace rc::render

@@ -123,7 +123,7 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   const std::string prelude = (gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                        "precision highp sampler2DShadow;\n"
                                      : "#version 330 core\n") +
-                              std::string("#define SHADOW_TAPS ") + std::to_string(kShadowTaps) + "\n" +
+                              std::string("#define SHADOW_TAPS ") + std::to_string(shadowTaps_) + "\n" +
                               (instancing_ ? std::string()
                                            : "#define COPIED_MESHES\n#define INSTANCE_ROW " +
                                                  std::to_string(kInstancesPerRow * 6) + "\n");
@@ -270,9 +270,9 @@ void GlRenderer::Resize(int width, int height) {
   height_ = height;
 }
 
-GlRenderer::GpuMesh& GlRenderer::Mesh(MeshKind kind, bool coarse) {
-  GpuMesh& m = meshes_[static_cast<int>(kind) * 2 + (coarse ? 1 : 0)];
-  m.data = coarse ? &CoarseMesh(kind) : &BuiltinMesh(kind);
+GlRenderer::GpuMesh& GlRenderer::Mesh(MeshKind kind, int coarse) {
+  GpuMesh& m = meshes_[static_cast<int>(kind) * (kCoarsestStep + 1) + coarse];
+  m.data = &CoarseMesh(kind, coarse);
   if (m.vao || !instancing_) return m;
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);
@@ -353,9 +353,9 @@ size_t GlRenderer::EnsureCopies(GpuMesh& m, size_t count) {
   return k;
 }
 
-void GlRenderer::UploadInstances(const std::vector<Instance>& all) {
+void GlRenderer::UploadInstances(const std::vector<Instance>& all, size_t count) {
   static_assert(sizeof(Instance) == 6 * sizeof(Vec4), "an instance is six texels");
-  const int rows = static_cast<int>((all.size() + kInstancesPerRow - 1) / kInstancesPerRow);
+  const int rows = static_cast<int>((count + kInstancesPerRow - 1) / kInstancesPerRow);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, instanceTex_);
   if (rows > instanceTexRows_ || instanceTexRows_ == 0) {
@@ -365,9 +365,9 @@ void GlRenderer::UploadInstances(const std::vector<Instance>& all) {
     instanceTexRows_ = n;
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  const int whole = static_cast<int>(all.size() / kInstancesPerRow);
+  const int whole = static_cast<int>(count / kInstancesPerRow);
   if (whole > 0) glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kInstancesPerRow * 6, whole, GL_RGBA, GL_FLOAT, all.data());
-  const int rest = static_cast<int>(all.size() % kInstancesPerRow);
+  const int rest = static_cast<int>(count % kInstancesPerRow);
   if (rest > 0)
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, whole, rest * 6, 1, GL_RGBA, GL_FLOAT,
                     all.data() + static_cast<size_t>(whole) * kInstancesPerRow);
@@ -441,18 +441,13 @@ uint32_t GlRenderer::ForMaterial(const Material& m) {
   return SpriteTexture(s.get(), &shape);
 }
 
-void GlRenderer::Collect(Engine& engine, RenderModule& module, const View& v) {
+void GlRenderer::Collect(Engine& engine, RenderModule& module, const View& v, const Frustum* shadowBox) {
   engine_ = &engine;
-  batches_.Build(module, ViewBasis{v.position, v.right, v.up, v.forward, v.pixelsPerUnit, coarseBelowPixels_}, *this);
-  const std::vector<Instance>& all = batches_.Instances();
-  if (!instancing_) {
-    UploadInstances(all);
-    return;
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  // Orphan the old storage so the driver need not wait for last frame's draws.
-  glBufferData(GL_ARRAY_BUFFER, all.size() * sizeof(Instance), nullptr, GL_STREAM_DRAW);
-  if (!all.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, all.size() * sizeof(Instance), all.data());
+  const Frustum frustum = Frustum::FromViewProj(v.viewProj);
+  ViewBasis basis{v.position, v.right, v.up, v.forward, v.pixelsPerUnit, coarseBelowPixels_, &frustum, shadowBox};
+  batches_.Build(module, basis, *this);
+  stats_->culled += batches_.CulledFromView();
+  stats_->shadowCulled += batches_.CulledFromShadow();
 }
 
 void GlRenderer::Draw(const BatchKey& key, size_t first, size_t count) {
@@ -472,6 +467,7 @@ void GlRenderer::Draw(const BatchKey& key, size_t first, size_t count) {
       stats_->drawCalls += 1;
     }
     stats_->instances += static_cast<int>(count);
+    stats_->triangles += static_cast<int64_t>(count) * (sm.indexCount / 3);
     return;
   }
   BindInstances(mesh, first);
@@ -480,9 +476,10 @@ void GlRenderer::Draw(const BatchKey& key, size_t first, size_t count) {
                           static_cast<GLsizei>(count));
   stats_->drawCalls += 1;
   stats_->instances += static_cast<int>(count);
+  stats_->triangles += static_cast<int64_t>(count) * (sm.indexCount / 3);
 }
 
-void GlRenderer::ShadowPass(RenderModule& module, const Light& light, const Camera& cam) {
+Mat4 GlRenderer::ShadowProjection(const Light& light, const Camera& cam) const {
   const float r = std::max(1.0f, light.shadowDistance);
   // Shadows cover a square around where the camera looks at the ground.
   Vec3 camPos = cam.Owner().Position();
@@ -500,11 +497,39 @@ void GlRenderer::ShadowPass(RenderModule& module, const Light& light, const Came
   inLight.y = std::floor(inLight.y / texel) * texel;
   focus = lightRot * inLight;
 
+  // Deep enough towards the light for a caster high above the square to reach it.
   const float depthRange = 4 * r + 200;
   Mat4 view = glm::inverse(glm::translate(Mat4(1.0f), focus) * glm::mat4_cast(lightRot));
   Mat4 flip = glm::scale(Mat4(1.0f), Vec3(1, 1, -1));
   Mat4 proj = glm::ortho(-r, r, -r, r, -depthRange, depthRange);
-  lightViewProj_ = proj * flip * view;
+  return proj * flip * view;
+}
+
+bool GlRenderer::ShadowMapStale(const Mat4& lightViewProj, uint64_t lightId) const {
+  if (shadowFrame_ == 0 || lightId != shadowLightId_ || lightViewProj != lightViewProj_) return true;
+  // The map holds the nearest depth of every caster, whatever order they came in: the same
+  // casters in the same places draw the same map.
+  size_t k = 0;
+  for (const Batch& b : batches_.Shadow()) {
+    if (b.instances.empty()) continue;
+    if (k == drawnCasterBatches_.size() || !(drawnCasterBatches_[k].first == b.key) ||
+        drawnCasterBatches_[k].second != b.instances.size())
+      return true;
+    ++k;
+  }
+  if (k != drawnCasterBatches_.size()) return true;
+  const std::vector<Instance>& all = batches_.Instances();
+  const size_t n = all.size() - batches_.ShadowFirst();
+  return n != drawnCasters_.size() ||
+         (n > 0 && std::memcmp(all.data() + batches_.ShadowFirst(), drawnCasters_.data(), n * sizeof(Instance)) != 0);
+}
+
+void GlRenderer::ShadowPass(const Mat4& lightViewProj, uint64_t lightId) {
+  lightViewProj_ = lightViewProj;
+  shadowLightId_ = lightId;
+  drawnCasterBatches_.clear();
+  const std::vector<Instance>& all = batches_.Instances();
+  drawnCasters_.assign(all.begin() + static_cast<std::ptrdiff_t>(batches_.ShadowFirst()), all.end());
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, shadowSize_, shadowSize_);
@@ -519,14 +544,16 @@ void GlRenderer::ShadowPass(RenderModule& module, const Light& light, const Came
   glPolygonOffset(2.0f, 4.0f);
   UseMeshProgram(depthLocs_);
   glUniformMatrix4fv(depthLocs_.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
-  for (const Batch& b : batches_.Opaque()) {
-    if (!b.key.castShadows || b.instances.empty()) continue;
+  const int64_t before = stats_->triangles;
+  for (const Batch& b : batches_.Shadow()) {
+    if (b.instances.empty()) continue;
+    drawnCasterBatches_.emplace_back(b.key, b.instances.size());
     Draw(b.key, b.first, b.instances.size());
     stats_->shadowDrawCalls += 1;
   }
+  stats_->shadowTriangles += stats_->triangles - before;
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  (void)module;
 }
 
 void GlRenderer::UseMeshProgram(const MeshLocations& program) {
@@ -843,21 +870,37 @@ GlRenderer::View GlRenderer::ViewOf(const Camera& cam) const {
 void GlRenderer::DrawCamera(Engine& engine, RenderModule& module, const Camera& cam, const Light* light,
                             bool* shadowDone) {
   const View v = ViewOf(cam);
-  Collect(engine, module, v);
 
-  // One shadow map a frame, from the first camera that can use it.
-  shadowsOn_ = false;
-  if (!*shadowDone && light && light->shadows && shadowFbo_) {
-    // A map from another light (another scene) or too old is drawn again; else last frame's
-    // serves, with the projection it was drawn with.
-    const uint64_t lightId = light->Owner().Id();
-    if (shadowFrame_ == 0 || shadowLightId_ != lightId || frame_ - shadowFrame_ >= kShadowEveryFrames) {
-      ShadowPass(module, *light, cam);
-      shadowFrame_ = frame_;
-      shadowLightId_ = lightId;
-    }
-    *shadowDone = true;
+  // One shadow map a frame, from the first camera that can use it. A map from another light
+  // (another scene) or too old is brought up to date; else last frame's serves, with the
+  // projection it was drawn with.
+  const bool shadows = !*shadowDone && light && light->shadows && shadowFbo_;
+  const uint64_t lightId = light ? light->Owner().Id() : 0;
+  const bool shadowDue = shadows && (shadowFrame_ == 0 || shadowLightId_ != lightId ||
+                                     frame_ - shadowFrame_ >= shadowEveryFrames_);
+  Mat4 lightViewProj(1.0f);
+  Frustum shadowBox;
+  if (shadowDue) {
+    lightViewProj = ShadowProjection(*light, cam);
+    shadowBox = Frustum::FromViewProj(lightViewProj);
   }
+  Collect(engine, module, v, shadowDue ? &shadowBox : nullptr);
+  // A map that would come out the same is kept: the light's box has not moved and neither has
+  // anything that casts (in a level the figures' idle movement redraws it anyway).
+  const bool redraw = shadowDue && ShadowMapStale(lightViewProj, lightId);
+  const std::vector<Instance>& all = batches_.Instances();
+  const size_t sent = redraw ? all.size() : batches_.ShadowFirst();
+  if (!instancing_) {
+    UploadInstances(all, sent);
+  } else {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    // Orphan the old storage so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, sent * sizeof(Instance), nullptr, GL_STREAM_DRAW);
+    if (sent > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, sent * sizeof(Instance), all.data());
+  }
+  if (redraw) ShadowPass(lightViewProj, lightId);
+  if (shadowDue) shadowFrame_ = frame_;
+  if (shadows) *shadowDone = true;
   shadowsOn_ = *shadowDone;
   shadowStrength_ = light ? Clamp01(light->shadowStrength) : 0;
 

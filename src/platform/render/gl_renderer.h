@@ -4,6 +4,7 @@
 // context; every call it makes is in the subset the two share.
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,7 +30,10 @@ class GlRenderer : private TextureSource {
       : instancing_(options.instancing),
         coarseBelowPixels_(options.coarseBelowPixels),
         earlyDepth_(options.earlyDepth),
-        offscreenScene_(options.offscreenScene) {}
+        offscreenScene_(options.offscreenScene),
+        shadowTaps_(std::max(1, options.shadowTaps)),
+        shadowSize_(std::max(16, options.shadowMapSize)),
+        shadowEveryFrames_(static_cast<uint64_t>(std::max(1, options.shadowEveryFrames))) {}
   ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
@@ -82,12 +86,13 @@ class GlRenderer : private TextureSource {
     float pixelsPerUnit;
   };
 
-  GpuMesh& Mesh(MeshKind kind, bool coarse);
+  GpuMesh& Mesh(MeshKind kind, int coarse);
   void BindInstances(GpuMesh& mesh, size_t firstInstance);
   /// Without instancing: makes sure the mesh's buffers hold at least `count` copies (as many as
   /// fit under kMaxCopyVertices); returns how many they hold.
   size_t EnsureCopies(GpuMesh& mesh, size_t count);
-  void UploadInstances(const std::vector<Instance>& all);
+  /// Sends the first `count` of the frame's instances.
+  void UploadInstances(const std::vector<Instance>& all, size_t count);
   GLuint SpriteTexture(const Sprite* sprite, int* shape);
   uint32_t ForMaterial(const Material& m) override;
   uint32_t ForSprite(const Sprite& s, int* shape) override { return SpriteTexture(&s, shape); }
@@ -108,8 +113,12 @@ class GlRenderer : private TextureSource {
   View ViewOf(const Camera& cam) const;
   void DrawCamera(Engine& engine, RenderModule& module, const Camera& cam, const Light* light, bool* shadowDone);
 
-  void Collect(Engine& engine, RenderModule& module, const View& v);
-  void ShadowPass(RenderModule& module, const Light& light, const Camera& cam);
+  void Collect(Engine& engine, RenderModule& module, const View& v, const Frustum* shadowBox);
+  /// The light's view-projection for a shadow map round where `cam` looks.
+  Mat4 ShadowProjection(const Light& light, const Camera& cam) const;
+  /// Whether a map drawn now with `lightViewProj` would differ from the one there is.
+  bool ShadowMapStale(const Mat4& lightViewProj, uint64_t lightId) const;
+  void ShadowPass(const Mat4& lightViewProj, uint64_t lightId);
   void DrawBatches(const std::vector<Batch>& list, Shading onlyShading, bool include);
   void DrawRuns();
   void DrawParticles(RenderModule& module, const View& v);
@@ -156,19 +165,9 @@ class GlRenderer : private TextureSource {
   std::vector<float> particleCorners_;
   static constexpr int kInstancesPerRow = 256;
   static constexpr size_t kMaxCopyVertices = size_t(1) << 18;
-#ifdef __EMSCRIPTEN__
-  // A browser without a GPU draws WebGL on the CPU, where the shadow pass and its filter were
-  // most of each frame; a phone's small screen shows little of what the finer map adds.
-  static constexpr int kShadowTaps = 2;
-  int shadowSize_ = 1024;
-  // There the shadow pass costs as much as the rest of the scene, for every caster wherever it
-  // stands: the map is drawn every other frame, so a moving caster's shadow trails it by a frame.
-  static constexpr uint64_t kShadowEveryFrames = 2;
-#else
-  static constexpr uint64_t kShadowEveryFrames = 1;
-  static constexpr int kShadowTaps = 4;
-  int shadowSize_ = 2048;
-#endif
+  const int shadowTaps_;
+  const int shadowSize_;
+  const uint64_t shadowEveryFrames_;
   std::unordered_map<int, GpuMesh> meshes_;
   std::unordered_map<const ui::Bitmap*, Texture> bitmapTextures_;
   std::unordered_map<std::string, Texture> spriteTextures_;
@@ -184,9 +183,13 @@ class GlRenderer : private TextureSource {
   std::vector<Camera*> cams_;
   Mat4 lightViewProj_{1.0f};
   bool shadowsOn_ = false;
-  // The frame and the light the shadow map was last drawn for (frame 0: never).
+  // The frame the shadow map was last brought up to date (0: never), and what it was drawn
+  // from: the light, and the batches' meshes and casters' matrices (instances from
+  // FrameBatches::Shadow(), as drawn).
   uint64_t shadowFrame_ = 0;
   uint64_t shadowLightId_ = 0;
+  std::vector<std::pair<BatchKey, size_t>> drawnCasterBatches_;
+  std::vector<Instance> drawnCasters_;
   float shadowStrength_ = 0;
   Render::FrameStats* stats_ = nullptr;
 };

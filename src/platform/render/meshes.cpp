@@ -1,5 +1,6 @@
 #include "platform/render/meshes.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -146,17 +147,22 @@ void FinishBounds(MeshData& m) {
   }
 }
 
-MeshData Make(MeshKind kind, bool coarse) {
+MeshData Make(MeshKind kind, int coarse) {
   MeshData m;
   Builder b(m);
   b.BeginSubMesh();
   switch (kind) {
     case MeshKind::Box: b.Box(Vec3(0), Vec3(0.5f)); break;
-    case MeshKind::Sphere: b.Sphere(Vec3(0), 0.5f, coarse ? 12 : 24, coarse ? 8 : 16); break;
+    case MeshKind::Sphere: {
+      const int segments[] = {24, 12, 8}, rings[] = {16, 8, 6};
+      b.Sphere(Vec3(0), 0.5f, segments[coarse], rings[coarse]);
+      break;
+    }
     case MeshKind::Cylinder: b.Cylinder(Vec3(0), 0.5f, 1.0f, 24); break;
     case MeshKind::Capsule: {
       std::vector<Builder::ProfilePoint> prof;
-      const int cap = coarse ? 4 : 8;
+      const int caps[] = {8, 4, 2}, segments[] = {24, 12, 8};
+      const int cap = caps[coarse];
       for (int i = 0; i <= cap; ++i) {
         float t = 0.5f * kPi * i / cap;
         prof.push_back({0.5f * std::sin(t), 0.5f + 0.5f * std::cos(t), std::sin(t), std::cos(t)});
@@ -165,7 +171,7 @@ MeshData Make(MeshKind kind, bool coarse) {
         float t = 0.5f * kPi + 0.5f * kPi * i / cap;
         prof.push_back({0.5f * std::sin(t), -0.5f + 0.5f * std::cos(t), std::sin(t), std::cos(t)});
       }
-      b.Lathe(prof, coarse ? 12 : 24);
+      b.Lathe(prof, segments[coarse]);
       break;
     }
     case MeshKind::Plane: b.Face(Vec3(0), {0, 1, 0}, {0.5f, 0, 0}, {0, 0, 0.5f}); break;
@@ -228,17 +234,18 @@ MeshKind MeshKindOf(std::string_view name) {
 const MeshData& BuiltinMesh(MeshKind kind) {
   static std::array<std::unique_ptr<MeshData>, static_cast<int>(MeshKind::Count) + 1> cache;
   auto& slot = cache[static_cast<int>(kind)];
-  if (!slot) slot = std::make_unique<MeshData>(Make(kind, false));
+  if (!slot) slot = std::make_unique<MeshData>(Make(kind, 0));
   return *slot;
 }
 
 bool HasCoarseMesh(MeshKind kind) { return kind == MeshKind::Sphere || kind == MeshKind::Capsule; }
 
-const MeshData& CoarseMesh(MeshKind kind) {
-  if (!HasCoarseMesh(kind)) return BuiltinMesh(kind);
-  static std::array<std::unique_ptr<MeshData>, static_cast<int>(MeshKind::Count)> cache;
-  auto& slot = cache[static_cast<int>(kind)];
-  if (!slot) slot = std::make_unique<MeshData>(Make(kind, true));
+const MeshData& CoarseMesh(MeshKind kind, int steps) {
+  if (!HasCoarseMesh(kind) || steps <= 0) return BuiltinMesh(kind);
+  steps = std::min(steps, kCoarsestStep);
+  static std::array<std::unique_ptr<MeshData>, static_cast<int>(MeshKind::Count) * kCoarsestStep> cache;
+  auto& slot = cache[static_cast<size_t>(kind) * kCoarsestStep + (steps - 1)];
+  if (!slot) slot = std::make_unique<MeshData>(Make(kind, steps));
   return *slot;
 }
 

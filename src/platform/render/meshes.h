@@ -36,10 +36,13 @@ enum class MeshKind : int { Box, Sphere, Cylinder, Capsule, Plane, Quad, Cone, H
 MeshKind MeshKindOf(std::string_view name);
 /// The mesh of a kind (built on first use, kept for the program's life).
 const MeshData& BuiltinMesh(MeshKind kind);
-/// Whether a kind has a coarser mesh for when it is small on screen: the round ones whose
+/// Whether a kind has coarser meshes for when it is small on screen: the round ones whose
 /// full mesh has hundreds of triangles.
 bool HasCoarseMesh(MeshKind kind);
-/// The coarser mesh of such a kind, with the same slots and bounds (the full one for any other).
-const MeshData& CoarseMesh(MeshKind kind);
+/// How many steps coarser than the full mesh such a kind can be drawn.
+constexpr int kCoarsestStep = 2;
+/// The mesh of such a kind `steps` coarser than the full one (1 to kCoarsestStep; 12 and 8
+/// sides round), with the same slots and bounds (the full one for any other kind or for 0).
+const MeshData& CoarseMesh(MeshKind kind, int steps = 1);
 
 }  // namespace rc::render

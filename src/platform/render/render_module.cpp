@@ -53,8 +53,15 @@ void RenderModule::OnEngineStop(Engine&) {
 }
 
 GlDrawOptions GlDrawOptions::ForThisBuild() {
-  GlDrawOptions o;
 #ifdef __EMSCRIPTEN__
+  return ForBrowser();
+#else
+  return GlDrawOptions{};
+#endif
+}
+
+GlDrawOptions GlDrawOptions::ForBrowser() {
+  GlDrawOptions o;
   o.instancing = false;
   // A 12-sided outline strays from the circle by half a pixel at this radius.
   o.coarseBelowPixels = 16;
@@ -62,7 +69,12 @@ GlDrawOptions GlDrawOptions::ForThisBuild() {
   // The scene's pixels are what such a renderer spends its frame on; the browser's loop lowers
   // their number when the page runs slow.
   o.offscreenScene = true;
-#endif
+  // Drawn on the CPU, the shadow pass and its filter were most of each frame; a phone's small
+  // screen shows little of what the finer map adds.
+  o.shadowMapSize = 1024;
+  o.shadowTaps = 2;
+  // Even so the pass costs as much as the rest of the scene, for every caster wherever it stands.
+  o.shadowEveryFrames = 2;
   return o;
 }
 

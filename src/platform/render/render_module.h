@@ -59,10 +59,19 @@ struct GlDrawOptions {
   /// (a fraction of the drawable), and stretched onto the screen before the UI is drawn at full
   /// size over it.
   bool offscreenScene = false;
-  /// The desktop's instanced full detail; in the browser, whose WebGL may be drawn on the CPU
-  /// (which runs an instanced draw as one draw per instance and pays for every triangle, however
-  /// small), copies and coarse meshes.
+  /// Texels a side of the shadow map.
+  int shadowMapSize = 2048;
+  /// Filter taps a side where a surface reads the shadow map.
+  int shadowTaps = 4;
+  /// The shadow map is brought up to date every this many frames (1: every frame; else a
+  /// moving caster's shadow trails it by up to as many frames less one).
+  int shadowEveryFrames = 1;
+  /// The desktop's instanced full detail, or ForBrowser() in the browser build.
   static GlDrawOptions ForThisBuild();
+  /// For WebGL that may be drawn on the CPU, which runs an instanced draw as one draw per
+  /// instance and pays for every triangle, however small: copies, coarse meshes, a cheaper
+  /// shadow map.
+  static GlDrawOptions ForBrowser();
 };
 
 class RenderModule : public EngineModule {

@@ -301,6 +301,88 @@ TEST_P(GlRender, LightCastsASoftShadowThatIsNeverBlack) {
   EXPECT_GT(under.r, 40) << "ambient light still reaches it";
 }
 
+TEST_P(GlRender, OnlyWhatLiesWhollyOutsideTheViewIsLeftOut) {
+  // 10 units ahead the view is 6.5 units wide. The first box's centre lies outside its right
+  // edge but its near side reaches in; the others cannot show at all.
+  MakeCamera({0, 0, -10}, {0, 0, 0}, Colors::black);
+  struct Case {
+    const char* name;
+    Vec3 at;
+    Rgb paint;
+    bool seen;
+  };
+  const Case cases[] = {{"across the right edge", {3.55f, 0, 0}, {255, 0, 255}, true},
+                        {"beside the view", {5.5f, 0, 0}, {0, 255, 0}, false},
+                        {"behind the camera", {0, 0, -15}, {255, 255, 0}, false},
+                        {"beyond the far plane", {0, 0, 1200}, {0, 255, 255}, false}};
+  for (const Case& c : cases)
+    MakeMesh("box", c.at, Vec3(1), Mat({c.paint.r / 255.0f, c.paint.g / 255.0f, c.paint.b / 255.0f, 1}));
+  const auto px = Draw();
+  const Render::FrameStats s = Render::Stats();
+  EXPECT_EQ(s.culled, 3);
+  EXPECT_EQ(s.instances, 1);
+  for (const Case& c : cases) {
+    if (!c.seen) continue;
+    int atEdge = 0;
+    for (int y = 0; y < h_; ++y)
+      for (int x = w_ - 12; x < w_; ++x) {
+        const Rgb p = At(px, x, y);
+        if (std::abs(p.r - c.paint.r) < 12 && std::abs(p.g - c.paint.g) < 12 && std::abs(p.b - c.paint.b) < 12)
+          ++atEdge;
+      }
+    EXPECT_GT(atEdge, 20) << c.name << ": its inner side shows at the view's edge";
+  }
+}
+
+TEST_P(GlRender, ACasterOutsideTheViewStillShadowsWhatItShows) {
+  Camera* cam = MakeCamera({0, 12, 0}, {90, 0, 0}, Colors::black);
+  GameObject* sun = engine().CreateObject("Sun");
+  // Down and towards +Z at 45 degrees: a caster 10 units up shades the ground 10 units on.
+  sun->SetEulerAngles({45, 0, 0});
+  sun->AddComponent<Light>()->shadowStrength = 0.6f;
+  MakeMesh("plane", {0, 0, 0}, Vec3(40), Mat({0.8f, 0.8f, 0.8f, 1}, "lit"));
+  // Level with the camera's height less two and far behind its lower edge.
+  MakeMesh("box", {0, 10, -12}, {4, 0.2f, 4}, Mat({0.8f, 0.8f, 0.8f, 1}, "lit"))->castShadows = true;
+  const auto px = Draw();
+  const Render::FrameStats s = Render::Stats();
+  EXPECT_EQ(s.culled, 1) << "the caster is not in the picture";
+  EXPECT_EQ(s.shadowCulled, 0);
+  auto red = [&](Vec3 world) {
+    const Vec3 p = cam->WorldToScreenPoint(world, Vec2(w_, h_));
+    return At(px, static_cast<int>(p.x), h_ - 1 - static_cast<int>(p.y)).r;
+  };
+  EXPECT_LT(red({0, 0, -2}) + 20, red({0, 0, 4})) << "its shadow falls in the view";
+}
+
+TEST_P(GlRender, AShadowFollowsItsCasterAndAStillSceneKeepsItsMap) {
+  Camera* cam = MakeCamera({0, 12, 0}, {90, 0, 0}, Colors::black);
+  GameObject* sun = engine().CreateObject("Sun");
+  // At 45 degrees the shadow of a slab 3 units up lies 3 units on, clear of the slab itself.
+  sun->SetEulerAngles({45, 0, 0});
+  sun->AddComponent<Light>()->shadowStrength = 0.6f;
+  MakeMesh("plane", {0, 0, 0}, Vec3(40), Mat({0.8f, 0.8f, 0.8f, 1}, "lit"));
+  MeshRenderer* slab = MakeMesh("box", {0, 3, -3}, {2, 0.2f, 2}, Mat({0.8f, 0.8f, 0.8f, 1}, "lit"));
+  slab->castShadows = true;
+  auto red = [&](const std::vector<uint8_t>& px, Vec3 world) {
+    const Vec3 p = cam->WorldToScreenPoint(world, Vec2(w_, h_));
+    return At(px, static_cast<int>(p.x), h_ - 1 - static_cast<int>(p.y)).r;
+  };
+  const Vec3 first{0, 0, 0}, second{0, 0, 6};
+  auto px = Draw();
+  EXPECT_GT(Render::Stats().shadowDrawCalls, 0);
+  const int lit = red(px, second);
+  EXPECT_LT(red(px, first) + 20, lit);
+
+  px = Draw();
+  EXPECT_EQ(Render::Stats().shadowDrawCalls, 0) << "nothing moved: the map is kept";
+  EXPECT_LT(red(px, first) + 20, lit) << "and still shades";
+
+  slab->Owner().SetPosition({0, 3, 3});
+  px = Draw();
+  EXPECT_GT(Render::Stats().shadowDrawCalls, 0);
+  EXPECT_LT(red(px, second) + 20, red(px, first)) << "the shadow moved with its caster";
+}
+
 // The game's sun comes down at 52 degrees from many headings; whatever the heading, a face
 // turned up must catch it and a face turned from it must stay the darker one.
 TEST_P(GlRender, SunLightsTopFacesFromEveryHeading) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/harness.h"
 #include "platform/random.h"
@@ -368,21 +369,23 @@ TEST(FrameBatches, SolidsShareABatchAndSeeThroughThingsComeFarthestFirst) {
 }
 
 TEST(FrameBatches, RoundMeshesSmallOnScreenAreDrawnCoarse) {
-  // 100 pixels a unit at distance 1, coarse under a 16-pixel radius. The bounding sphere of a
-  // unit sphere's bounds has a radius of 0.87, a capsule's 1.22.
+  // 100 pixels a unit at distance 1, coarse under a 16-pixel radius and coarsest under 7.2.
+  // The bounding sphere of a unit sphere's bounds has a radius of 0.87, a capsule's 1.22.
   struct Case {
     const char* mesh;
     Vec3 at;
     float scale;
-    bool coarse;
+    int coarse;
   };
   const Case cases[] = {
-      {"sphere", {0, 0, 10}, 1, true},    // 8.7 px
-      {"sphere", {0, 0, 2}, 1, false},    // 43 px
-      {"sphere", {0, 0, 40}, 20, false},  // 43 px: large however far
-      {"capsule", {0, 0, 30}, 1, true},   // 4 px: a figure in the distance
-      {"sphere", {0, 0, -10}, 1, false},  // behind the camera
-      {"box", {0, 0, 100}, 1, false},     // no coarse form
+      {"sphere", {0, 0, 10}, 1, 1},   // 8.7 px
+      {"sphere", {0, 0, 15}, 1, 2},   // 5.8 px
+      {"sphere", {0, 0, 2}, 1, 0},    // 43 px
+      {"sphere", {0, 0, 40}, 20, 0},  // 43 px: large however far
+      {"capsule", {0, 0, 30}, 1, 2},  // 4 px: a figure in the distance
+      {"capsule", {0, 0, 12}, 1, 1},  // 10 px
+      {"sphere", {0, 0, -10}, 1, 0},  // behind the camera
+      {"box", {0, 0, 100}, 1, 0},     // no coarse form
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mesh) + " at " + std::to_string(c.at.z) + " scaled " + std::to_string(c.scale));
@@ -396,7 +399,7 @@ TEST(FrameBatches, RoundMeshesSmallOnScreenAreDrawnCoarse) {
     render::ViewBasis view{{0, 0, 0}, Dir::right, Dir::up, Dir::forward, 100, 16};
     batches.Build(*h.engine().Module<RenderModule>(), view, none);
     ASSERT_EQ(batches.Opaque().size(), 1u);
-    EXPECT_EQ(batches.Opaque()[0].key.coarse, c.coarse);
+    EXPECT_EQ(static_cast<int>(batches.Opaque()[0].key.coarse), c.coarse);
     view.coarseBelowPixels = 0;
     batches.Build(*h.engine().Module<RenderModule>(), view, none);
     // Batches are kept from frame to frame (emptied): the drawn one is the one with the sphere.
@@ -405,6 +408,106 @@ TEST(FrameBatches, RoundMeshesSmallOnScreenAreDrawnCoarse) {
         EXPECT_TRUE(b.instances.empty()) << "0 keeps full detail";
       }
   }
+}
+
+TEST(FrameBatches, WhatLiesWhollyOutsideTheViewIsLeftOut) {
+  // A 90-degree square view from the origin along +Z: 10 units ahead it reaches 10 to each
+  // side. A unit box's bounding sphere has a radius of 0.87.
+  struct Case {
+    const char* name;
+    const char* shader;  // "glass": see-through, "sprite": a billboard sprite
+    Vec3 at;
+    float rim;
+    int drawn;  // instances in the scene's batches
+  };
+  const Case cases[] = {
+      {"box ahead", "lit", {0, 0, 10}, 0, 1},
+      {"box across the edge", "lit", {10.5f, 0, 10}, 0, 1},  // its centre outside, 0.35 past
+      {"box beside", "lit", {12, 0, 10}, 0, 0},              // 1.41 past
+      {"box behind", "lit", {0, 0, -3}, 0, 0},
+      {"rim reaching in", "lit", {11.3f, 0, 10}, 0.2f, 1},  // 0.92 past: the rim only
+      {"rim beside", "lit", {12, 0, 10}, 0.2f, 0},
+      {"sky behind", "sky", {0, 0, -20}, 0, 1},
+      {"glass beside", "glass", {12, 0, 10}, 0, 0},
+      {"glass ahead", "glass", {0, 0, 10}, 0, 1},
+      {"sprite beside", "sprite", {12, 0, 10}, 0, 0},
+      {"sprite across the edge", "sprite", {10.5f, 0, 10}, 0, 1},
+  };
+  const Mat4 viewProj = glm::perspective(glm::radians(90.0f), 1.0f, 0.3f, 100.0f) * glm::scale(Mat4(1), {1, 1, -1});
+  const render::Frustum frustum = render::Frustum::FromViewProj(viewProj);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    GameObject* o = h.engine().CreateObject(c.name);
+    o->SetPosition(c.at);
+    const std::string shader = c.shader;
+    if (shader == "sprite") {
+      auto sprite = std::make_shared<Sprite>();
+      sprite->name = "Card";
+      o->AddComponent<SpriteRenderer>()->sprite = sprite;
+    } else {
+      auto m = std::make_shared<Material>();
+      if (shader == "glass") m->color.a = 0.5f;
+      else m->shader = shader;
+      auto* r = o->AddComponent<MeshRenderer>();
+      r->SetMaterial(m);
+      r->outlineWidth = c.rim;
+      r->outlineColor = Colors::black;
+    }
+    h.Frame();
+    render::FrameBatches batches;
+    NoTextures none;
+    render::ViewBasis view{{0, 0, 0}, Dir::right, Dir::up, Dir::forward};
+    view.frustum = &frustum;
+    batches.Build(*h.engine().Module<RenderModule>(), view, none);
+    EXPECT_EQ(static_cast<int>(batches.Instances().size()), c.drawn);
+    const int parts = c.rim > 0 ? 2 : 1;  // the body and its rim are counted apart
+    EXPECT_EQ(batches.CulledFromView(), parts - c.drawn);
+    view.frustum = nullptr;
+    batches.Build(*h.engine().Module<RenderModule>(), view, none);
+    EXPECT_EQ(static_cast<int>(batches.Instances().size()), parts) << "without a frustum everything is drawn";
+  }
+}
+
+TEST(FrameBatches, ShadowCastersAreThoseInTheShadowBoxWhereverTheCameraLooks) {
+  Harness h;
+  auto add = [&](Vec3 at, bool casts, float alpha) {
+    GameObject* o = h.engine().CreateObject("Block");
+    o->SetPosition(at);
+    auto m = std::make_shared<Material>();
+    m->color.a = alpha;
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->SetMaterial(m);
+    r->castShadows = casts;
+  };
+  add({0, 0, 0}, true, 1);     // in the box, behind the camera below
+  add({4, 0, 0}, true, 1);     // across the box's side
+  add({7, 0, 0}, true, 1);     // outside it
+  add({0, 0, 1}, false, 1);    // casts nothing
+  add({0, 0, 2}, true, 0.5f);  // see-through things cast nothing
+  h.Frame();
+  const render::Frustum box = render::Frustum::FromViewProj(glm::ortho(-4.0f, 4.0f, -4.0f, 4.0f, -4.0f, 4.0f));
+  // A view from beyond them that looks away.
+  const render::Frustum view = render::Frustum::FromViewProj(glm::perspective(glm::radians(60.0f), 1.0f, 0.3f, 100.0f) *
+                                                             glm::scale(Mat4(1), {1, 1, -1}) *
+                                                             glm::translate(Mat4(1), {0, 0, -50}));
+  render::FrameBatches batches;
+  NoTextures none;
+  render::ViewBasis basis{{0, 0, 50}, Dir::right, Dir::up, Dir::forward};
+  basis.frustum = &view;
+  basis.shadowBox = &box;
+  batches.Build(*h.engine().Module<RenderModule>(), basis, none);
+  EXPECT_EQ(batches.CulledFromView(), 5);
+  std::vector<float> casters;
+  for (const render::Batch& b : batches.Shadow())
+    for (const render::Instance& i : b.instances) casters.push_back(i.model[3].x);
+  EXPECT_EQ(casters, (std::vector<float>{0, 4}));
+  EXPECT_EQ(batches.CulledFromShadow(), 1);
+  EXPECT_EQ(batches.Instances().size() - batches.ShadowFirst(), 2u);
+
+  basis.shadowBox = nullptr;
+  batches.Build(*h.engine().Module<RenderModule>(), basis, none);
+  for (const render::Batch& b : batches.Shadow()) EXPECT_TRUE(b.instances.empty()) << "no shadow map, no casters";
 }
 
 TEST(BuiltinMeshes, EveryMeshIsWellFormedAndSized) {
@@ -428,11 +531,12 @@ TEST(BuiltinMeshes, EveryMeshIsWellFormedAndSized) {
       {MeshKind::Ring, 1, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
   };
   for (const Case& c : cases)
-    for (bool coarse : {false, true}) {
-      const render::MeshData& m = coarse ? render::CoarseMesh(c.kind) : render::BuiltinMesh(c.kind);
-      SCOPED_TRACE(static_cast<int>(c.kind) * 2 + coarse);
-      if (coarse && render::HasCoarseMesh(c.kind)) {
-        EXPECT_LT(m.indices.size() * 2, render::BuiltinMesh(c.kind).indices.size()) << "well under half the triangles";
+    for (int coarse = 0; coarse <= render::kCoarsestStep; ++coarse) {
+      const render::MeshData& m = render::CoarseMesh(c.kind, coarse);
+      SCOPED_TRACE(static_cast<int>(c.kind) * 10 + coarse);
+      if (coarse > 0 && render::HasCoarseMesh(c.kind)) {
+        EXPECT_LT(m.indices.size() * 2, render::CoarseMesh(c.kind, coarse - 1).indices.size())
+            << "well under half the triangles of the step before";
       }
       ASSERT_EQ(m.subMeshes.size(), c.slots);
       ASSERT_EQ(m.indices.size() % 3, 0u);
@@ -468,8 +572,8 @@ TEST(BuiltinMeshes, FrontFacesPointOutwards) {
                         {MeshKind::Quad, false, {0, 0, -1}}, {MeshKind::Disc, false, {0, 1, 0}},
                         {MeshKind::Ring, false, {0, 1, 0}}};
   for (const Case& c : cases)
-    for (bool coarse : {false, true}) {
-      const render::MeshData& m = coarse ? render::CoarseMesh(c.kind) : render::BuiltinMesh(c.kind);
+    for (int coarse = 0; coarse <= render::kCoarsestStep; ++coarse) {
+      const render::MeshData& m = render::CoarseMesh(c.kind, coarse);
       int wrong = 0, checked = 0;
       for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
         Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
@@ -481,7 +585,7 @@ TEST(BuiltinMeshes, FrontFacesPointOutwards) {
         if (glm::dot(out, expected) <= 0) ++wrong;
       }
       EXPECT_GT(checked, 0);
-      EXPECT_EQ(wrong, 0) << "mesh kind " << static_cast<int>(c.kind) << (coarse ? ", coarse" : "");
+      EXPECT_EQ(wrong, 0) << "mesh kind " << static_cast<int>(c.kind) << ", " << coarse << " steps coarse";
     }
 }
 
