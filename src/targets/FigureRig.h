@@ -1,8 +1,12 @@
 #pragma once
 // What criminals and their ragdolls share about the figure rig: where its head is, how a face
 // mask sits on it, and how a figure fades out.
+#include <vector>
+
 #include "platform/assets.h"
 #include "platform/object.h"
+#include "platform/ref.h"
+#include "platform/render.h"
 
 namespace rc::FigureRig {
 
@@ -22,7 +26,9 @@ void PaintBody(GameObject* body, Color c);
 /// under `figureRoot` the same alpha: our figures are drawn by many parts rather than by one
 /// skinned mesh, and a fading torso between solid limbs would look broken. The parts' dark
 /// rims go with the first step of the fade. Returns the body's alpha after the step (1 when
-/// there is no body to fade).
-float FadeFigure(GameObject* body, GameObject* figureRoot, float seconds);
+/// there is no body to fade). `parts`, when given, keeps the parts found at the fade's first
+/// step for the later ones, which would otherwise walk the figure every frame.
+float FadeFigure(GameObject* body, GameObject* figureRoot, float seconds,
+                 std::vector<Ref<MeshRenderer>>* parts = nullptr);
 
 }  // namespace rc::FigureRig

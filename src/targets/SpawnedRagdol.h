@@ -1,8 +1,11 @@
 #pragma once
 // The body that takes a killed criminal's place: painted like the criminal, kicked up, faded out
 // and switched off a few seconds later. Pure decoration: it pays nothing and is not counted.
+#include <vector>
+
 #include "platform/assets.h"
 #include "platform/registry.h"
+#include "platform/render.h"
 #include "platform/routine.h"
 
 namespace rc {
@@ -49,6 +52,7 @@ class SpawnedRagdol : public Component {
   Routine DelayFade();
   bool FadeBody = false;
   bool fadedOut_ = false;
+  std::vector<Ref<MeshRenderer>> fadingParts_;  // found at the fade's first step
 };
 
 }  // namespace rc
