@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "active_components.h"
 #include "platform/engine.h"
 #include "platform/frontend/window_host.h"
 #include "platform/harness.h"
@@ -28,16 +29,7 @@ constexpr int kFrames = 240;  // four seconds of flying and settling rubble
 constexpr float kSettleSeconds = 0.5f;
 constexpr float kSceneScale = 0.5f;  // where the browser's frame-rate judgement settles
 
-template <class T>
-std::vector<T*> AllActive() {
-  std::vector<T*> out;
-  rc::Engine::Current().VisitObjects([&](rc::GameObject& o) {
-    if (o.ActiveInHierarchy())
-      if (auto* c = o.GetComponent<T>()) out.push_back(c);
-    return true;
-  });
-  return out;
-}
+using rc::bench::AllActive;
 
 void BM_BrowserDrawWorldOneHeaviest(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "active_components.h"
 #include "platform/engine.h"
 #include "platform/harness.h"
 #include "platform/physics/physics_module.h"
@@ -30,17 +31,7 @@ constexpr float kStep = rc::Engine::kFixedStep;
 constexpr int kFollowSteps = 200;  // four seconds
 constexpr float kSettleSeconds = 0.5f;
 
-// Every active component of this type in the scene (collected first: breaking changes the scene).
-template <class T>
-std::vector<T*> AllActive() {
-  std::vector<T*> out;
-  rc::Engine::Current().VisitObjects([&](rc::GameObject& o) {
-    if (o.ActiveInHierarchy())
-      if (auto* c = o.GetComponent<T>()) out.push_back(c);
-    return true;
-  });
-  return out;
-}
+using rc::bench::AllActive;
 
 double ThreadSeconds() {
   timespec t{};
