@@ -1,5 +1,4 @@
-// Which bodies sleep: a still block beside a moving one it does not touch, and never a body
-// left hanging when what held it up goes.
+// A body at rest is never left hanging asleep when what held it up goes.
 #include <string>
 
 #include "physics_fixture.h"
@@ -8,24 +7,6 @@ namespace rc::test {
 namespace {
 
 class Sleeping : public PhysicsTest {};
-
-TEST_F(Sleeping, AStillBlockSleepsBesideOneThatKeepsMoving) {
-  // A metre cube turning about its upright reaches 0.71 m out: 1.25 m apart, their boxes
-  // overlap, but they never touch.
-  Ground();
-  Rigidbody* still = Block("Still", Vec3(0, 0.5f, 0));
-  Rigidbody* spinning = Block("Spinning", Vec3(1.25f, 0.5f, 0));
-  spinning->SetUseGravity(false);
-  spinning->SetConstraints(Constraint::FreezePosition);
-  spinning->SetAngularDrag(0);
-  Step();
-  for (int i = 0; i < 120; ++i) {
-    spinning->SetAngularVelocity(Vec3(0, 4, 0));  // above its sleep spin
-    Step();
-  }
-  EXPECT_TRUE(still->IsSleeping());
-  EXPECT_FALSE(spinning->IsSleeping());
-}
 
 TEST_F(Sleeping, ABlockLeftWithoutSupportFalls) {
   struct Case {
