@@ -8,21 +8,14 @@
 // read.
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/physics/contact_islands.h"
-
 namespace rc::physics_detail {
 
 class PhysicsWorld : public btDiscreteDynamicsWorld {
  public:
-  /// `dispatcher` must be a WakingDispatcher.
-  PhysicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
-               btCollisionConfiguration* config);
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
  protected:
   void predictUnconstraintMotion(btScalar timeStep) override;
-
- private:
-  ContactIslands islands_;
 };
 
 }  // namespace rc::physics_detail

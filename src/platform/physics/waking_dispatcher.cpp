@@ -29,11 +29,6 @@ void WakingDispatcher::NoteTouches() {
   }
 }
 
-bool WakingDispatcher::needsResponse(const btCollisionObject* a, const btCollisionObject* b) {
-  if (a->getIslandTag() >= 0 && b->getIslandTag() >= 0 && a->getIslandTag() != b->getIslandTag()) return false;
-  return btCollisionDispatcher::needsResponse(a, b);
-}
-
 void WakingDispatcher::releaseManifold(btPersistentManifold* manifold) {
   if (TouchedRecently(*manifold) && (removing_ || Fast(manifold->getBody0()) || Fast(manifold->getBody1()))) {
     for (const btCollisionObject* o : {manifold->getBody0(), manifold->getBody1()})

@@ -26,17 +26,10 @@ class WakingDispatcher : public btCollisionDispatcher {
   void SetRemoving(bool removing) { removing_ = removing; }
 
   void releaseManifold(btPersistentManifold* manifold) override;
-  /// Loose bodies whose boxes overlap but that do not touch share a manifold with no points,
-  /// and may lie in different islands (ContactIslands). Bullet files such a manifold under the
-  /// first body's island, and the solver would then take in the second body as well: that body
-  /// would be solved twice in one step, its gravity and pushes counted twice. A manifold between
-  /// islands has nothing to solve. (The continuous collision test, which also asks, is not used.)
-  bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override;
-
-  /// Whether `m` holds points now or did a moment ago.
-  bool TouchedRecently(btPersistentManifold& m);
 
  private:
+  bool TouchedRecently(btPersistentManifold& m);
+
   int step_ = 0;
   bool removing_ = false;
 };
