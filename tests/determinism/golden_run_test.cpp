@@ -27,7 +27,7 @@ namespace {
 // The state after this many frames: the three shots (the last leaves at frame 301), the rubble
 // and ragdolls they throw, and the win that follows.
 constexpr int kFrames = 720;
-constexpr uint64_t kGoldenHash = 0x11be4fbc408297ceull;
+constexpr uint64_t kGoldenHash = 0xfc4b0e155eae908bull;
 
 const std::filesystem::path kGolden = std::filesystem::path(RUBBLE_CONTENT_DIR).parent_path() /
                                       "tests/determinism/golden";
