@@ -1,6 +1,6 @@
 // Plays the browser build in the system's headless Chromium, by touch, as a phone player would.
-//   node tools/web/web_test.mjs --page build-web --game build/rubblecity [--timing] [--screenshots DIR]
-//     [--scene-scale S]
+//   node tools/web/web_test.mjs --page build-web --game build/rubblecity [--timing [--trace FILE]]
+//     [--screenshots DIR] [--scene-scale S]
 // Default: level 1 is played with the touches the autoplay bot makes in the native game, each in
 // the frame the bot made it, at the bot's fixed frame time, and must be won; the page is then
 // loaded again and the saved "Progress" must read 2; then the stored file
@@ -8,6 +8,8 @@
 // afresh. Exit code 0 only then.
 // --timing: the heaviest level of world 1 is played the same way while the page records every
 // animation frame's interval, and the figures are printed.
+// --trace FILE: with --timing, the browser's own trace of the timed play (its main thread, GPU
+// thread and compositor; open it in the browser's trace viewer) is written to FILE.
 // --screenshots DIR: pictures of the level screen at two phone sizes, and in Japanese.
 // --scene-scale S: the timed or pictured page draws its 3D scene at S of the canvas, fixed.
 import { execFileSync } from 'node:child_process';
@@ -19,7 +21,7 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 function parseArgs(argv) {
-  const o = { page: 'build-web', game: 'build/rubblecity', chromium: '/usr/bin/chromium', timing: false, screenshots: '', sceneScale: '' };
+  const o = { page: 'build-web', game: 'build/rubblecity', chromium: '/usr/bin/chromium', timing: false, trace: '', screenshots: '', sceneScale: '' };
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
     const value = () => {
@@ -30,10 +32,12 @@ function parseArgs(argv) {
     else if (a === '--game') o.game = value();
     else if (a === '--chromium') o.chromium = value();
     else if (a === '--timing') o.timing = true;
+    else if (a === '--trace') o.trace = value();
     else if (a === '--screenshots') o.screenshots = value();
     else if (a === '--scene-scale') o.sceneScale = value();
     else fail(`unknown option ${a}`);
   }
+  if (o.trace && !o.timing) fail('--trace needs --timing');
   return o;
 }
 
@@ -355,6 +359,21 @@ async function damagedStoreIsKeptAside(page, log) {
 // The level of world 1 with the most to break; its number is the stage, as world 1 starts at 1.
 const kHeaviest = { Progress: 7, SubProgress: 7, WorldNumber: 1 };
 
+// Where a frame's time goes: the page's main thread (the game's wasm), the GPU thread (which
+// draws WebGL, on the CPU without a GPU) and the compositor that puts the canvas on screen.
+const kTraceCategories = [
+  'toplevel',
+  'gpu',
+  'cc',
+  'viz',
+  'blink',
+  'v8',
+  'devtools.timeline',
+  'disabled-by-default-devtools.timeline',
+  'disabled-by-default-devtools.timeline.frame',
+  'disabled-by-default-gpu.service',
+];
+
 async function timeHeaviestLevel(o, url) {
   const { touches, line } = botTouches(o.game, kHeaviest);
   console.log(`web-test: timing ${line.trim()}`);
@@ -366,12 +385,19 @@ async function timeHeaviestLevel(o, url) {
     const scale = o.sceneScale ? `&scene-scale=${o.sceneScale}` : '';
     const page = await openPage(browser, `${url}?${start}${scale}`, kPhone, 'en-US', log);
     await waitForGame(page, 'first load');
+    // Started before the first touch: tracing takes a moment to begin, and the touches' timing
+    // must not wait for it.
+    if (o.trace) await page.tracing.start({ path: o.trace, categories: kTraceCategories });
     let started = false;
     await playTouches(page, touches, () => {
       if (!started) page.evaluate(() => (window.rubbleTiming = true));
       started = true;
     });
     const won = await waitForPref(page, 'Progress', kHeaviest.Progress + 1, 20000);
+    if (o.trace) {
+      await page.tracing.stop();
+      console.log(`web-test: the browser's trace is in ${o.trace}`);
+    }
     const { frames, work } = await page.evaluate(() => ({ frames: window.rubbleFrames, work: window.rubbleWork }));
     const gaps = frames.slice(1).map((t, i) => t - frames[i]);
     if (gaps.length < 10) fail('too few frames were timed');

@@ -101,9 +101,11 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(1, &shadowTex_);
   if (sceneFbo_) {
     glDeleteFramebuffers(1, &sceneFbo_);
-    GLuint rbs[] = {sceneColor_, sceneDepth_};
-    glDeleteRenderbuffers(2, rbs);
+    glDeleteTextures(1, &sceneColor_);
+    glDeleteRenderbuffers(1, &sceneDepth_);
   }
+  if (stretchVao_) glDeleteVertexArrays(1, &stretchVao_);
+  if (stretchProgram_) glDeleteProgram(stretchProgram_);
   glDeleteTextures(1, &whiteTex_);
   for (GLuint p : {meshProgram_, depthProgram_, particleProgram_, uiProgram_})
     if (p) glDeleteProgram(p);
@@ -135,6 +137,14 @@ bool GlRenderer::Init(int width, int height, std::string* error) {
   particleProgram_ = depthProgram_ ? Link(prelude, shaders::kParticleVertex, shaders::kParticleFragment, error) : 0;
   uiProgram_ = particleProgram_ ? Link(prelude, shaders::kUiVertex, shaders::kUiFragment, error) : 0;
   if (!uiProgram_) return false;
+  if (offscreenScene_) {
+    stretchProgram_ = Link(prelude, shaders::kStretchVertex, shaders::kStretchFragment, error);
+    if (!stretchProgram_) return false;
+    glUseProgram(stretchProgram_);
+    glUniform1i(U(stretchProgram_, "uScene"), 0);
+    glUseProgram(0);
+    glGenVertexArrays(1, &stretchVao_);
+  }
   if (earlyDepth_) {
     // The shading fixed in the source, so that a renderer that runs both sides of a branch
     // has only one side to run.
@@ -788,7 +798,8 @@ void GlRenderer::ChooseSceneTarget() {
   const int w = std::max(1, static_cast<int>(std::lround(width_ * sceneScale_)));
   const int h = std::max(1, static_cast<int>(std::lround(height_ * sceneScale_)));
   if (!sceneFbo_) {
-    // GLES cannot blit into a multisampled screen (the browser asks for none).
+    // On a multisampled screen the single-sampled picture would lose the smoothing the screen
+    // gives (the browser asks for none).
     GLint samples = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
@@ -798,17 +809,23 @@ void GlRenderer::ChooseSceneTarget() {
       return;
     }
     glGenFramebuffers(1, &sceneFbo_);
-    glGenRenderbuffers(1, &sceneColor_);
+    glGenTextures(1, &sceneColor_);
     glGenRenderbuffers(1, &sceneDepth_);
   }
   if (w != sceneFboW_ || h != sceneFboH_) {
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -827,12 +844,23 @@ void GlRenderer::ChooseSceneTarget() {
 
 void GlRenderer::PresentScene() {
   if (!sceneTarget_) return;
-  // Blits pass the scissor test: a camera's scissor must not clip the stretch.
-  glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  // Every pixel of the screen is written, whatever a camera left enabled.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glUseProgram(stretchProgram_);
+  glBindVertexArray(stretchVao_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  stats_->drawCalls += 1;
+  // Left bound, the picture would be both a texture a later draw may sample and the target
+  // the next frame draws into.
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void GlRenderer::ClearScreen(RenderModule& module) {

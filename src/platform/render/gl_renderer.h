@@ -139,7 +139,10 @@ class GlRenderer : private TextureSource {
   // With offscreenScene: the scene's framebuffer and its size, and whether it could be made
   // (if not, the scene is drawn straight onto the screen).
   float sceneScale_ = 1;
+  // The colour is a texture, stretched by a draw: a renderer that draws on the CPU runs a
+  // scaling blit on one thread but a draw on all of them.
   GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  GLuint stretchProgram_ = 0, stretchVao_ = 0;
   int sceneFboW_ = 0, sceneFboH_ = 0;
   bool sceneFboFailed_ = false;
   // This frame's target for the 3D scene and its size in pixels.

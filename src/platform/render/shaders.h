@@ -230,4 +230,24 @@ void main() {
 }
 )";
 
+// The 3D scene's picture stretched over the whole screen: one triangle that covers it, its
+// corners made from the vertex number, so no buffer is needed.
+inline constexpr const char* kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kStretchFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+layout(location = 0) out vec4 outColor;
+void main() {
+  outColor = texture(uScene, vUv);
+}
+)";
+
 }  // namespace rc::render::shaders
