@@ -88,13 +88,7 @@ void CoinCounter::Update() {
 }
 
 void CoinCounter::Write() {
-  if (!label_) return;
-  const float value = static_cast<float>(shown_);
-  if (value != written_ || writtenText_.empty()) {
-    written_ = value;
-    writtenText_ = Format::FromFloat(value, "0");
-  }
-  label_->SetText(writtenText_);
+  if (label_) label_->SetText(text_.Of("", static_cast<float>(shown_), "0"));
 }
 
 }  // namespace rc

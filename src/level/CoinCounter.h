@@ -2,12 +2,11 @@
 // The coin balance on the level screen, shown the way a player feels it: when coins come in it
 // rolls up to the new total with a tick that climbs in pitch, and coins still flying towards it
 // are counted only when they land. The level controller writes the plain balance into the same
-// label when the balance changes; this runs after it and shows the rolling figure instead, every
-// frame. Spending shows at once.
-#include <string>
-
+// label every frame; this runs after it and shows the rolling figure instead. Spending shows at
+// once.
 #include "platform/assets.h"
 #include "platform/registry.h"
+#include "platform/text.h"
 
 namespace rc {
 
@@ -59,10 +58,7 @@ class CoinCounter : public Component {
  private:
   void Write();
   Text* label_ = nullptr;
-  // The label is written every frame (the level's manager writes it too), but the number is
-  // formatted only when it changes.
-  float written_ = -1;
-  std::string writtenText_;
+  Format::NumberText text_;  // the label's, written every frame
   AudioSource* speaker_ = nullptr;
   double shown_ = 0;
   double rollTo_ = 0;

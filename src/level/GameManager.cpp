@@ -190,10 +190,7 @@ void GameManager::Update() {
     StartRoutine(MissionComplete());
   }
 
-  if (const float coins = Prefs::GetFloat(Keys::Coins); coins != shownCoins_) {
-    shownCoins_ = coins;
-    SetLabel(TotalCoinsText, Format::FromFloat(coins, "0"));
-  }
+  SetLabel(TotalCoinsText, coinsText_.Of("", Prefs::GetFloat(Keys::Coins), "0"));
 
   if (AdsManager::VideoRewardEarned && AdCalledFromHere) {
     AdsManager::VideoRewardEarned = false;

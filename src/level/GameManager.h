@@ -3,12 +3,12 @@
 // counts rockets and criminals every frame, detects the end of the level and runs the win and
 // failure routines with their rewards. Every level is a fresh load of the scene, so one
 // instance lives exactly one level.
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/registry.h"
 #include "platform/routine.h"
+#include "platform/text.h"
 
 namespace rc {
 
@@ -98,9 +98,7 @@ class GameManager : public Component {
   static void Describe(ClassBuilder<GameManager>& c);
 
  private:
-  // The balance the coin label shows: formatted again only when it changes. NaN before the
-  // first frame, which equals no balance.
-  float shownCoins_ = std::numeric_limits<float>::quiet_NaN();
+  Format::NumberText coinsText_;  // the coin label's, written every frame
 };
 
 }  // namespace rc

@@ -122,6 +122,16 @@ std::string FromFloat(float v, std::string_view pattern) {
   return (v < 0 && !zero ? "-" : "") + scaled;
 }
 
+const std::string& NumberText::Of(std::string_view words, float v, std::string_view pattern) {
+  if (made_ && v == value_ && words == words_ && pattern == pattern_) return text_;
+  made_ = true;
+  value_ = v;
+  words_ = words;
+  pattern_ = pattern;
+  text_ = words_ + (pattern.empty() ? FromFloat(v) : FromFloat(v, pattern));
+  return text_;
+}
+
 int ParseInt(std::string_view s, bool* ok) {
   // Strict: surrounding spaces, a lone sign or trailing characters are not a number, so that
   // a typo in a script or a field is reported instead of half read.

@@ -1,7 +1,5 @@
 #include "shop/UpGradeManager.h"
 
-#include <limits>
-
 #include "ads/AdsManager.h"
 #include "level/GameManager.h"
 #include "level/SavedProgress.h"
@@ -99,7 +97,6 @@ void AddFloat(std::string_view key, float amount) { Prefs::SetFloat(key, Prefs::
 void UpGradeManager::Start() {
   CheckPrefs();
   Publish();
-  shown_.fill(std::numeric_limits<float>::quiet_NaN());
 }
 
 void UpGradeManager::CheckPrefs() {
@@ -121,26 +118,13 @@ void UpGradeManager::Publish() {
   CoinEarnings = Prefs::GetFloat(Keys::CoinLevel);
 }
 
-void UpGradeManager::ShowNumber(const Ref<Text>& label, int slot, float value, std::string (*format)(float)) {
-  // Formatting six labels every frame was most of this component's time; the numbers change
-  // only when something is bought. (A NaN shown before the first frame never equals a value.)
-  if (shown_[slot] == value) return;
-  shown_[slot] = value;
-  SetLabel(label, format(value));
-}
-
 void UpGradeManager::Update() {
   Publish();
 
-  if (shownIn_ != Localise::Level + Localise::Free) {
-    shownIn_ = Localise::Level + Localise::Free;
-    shown_.fill(std::numeric_limits<float>::quiet_NaN());
-  }
-  auto level = [](float v) { return Localise::Level + " " + Format::FromFloat(v); };
-  ShowNumber(SpeedLevel, 0, Prefs::GetFloat(Keys::SpeedLevel), +level);
-  ShowNumber(PowerLevel, 1, Prefs::GetFloat(Keys::PowerLevel), +level);
-  ShowNumber(
-      EarningLevel, 2, Prefs::GetFloat(Keys::CoinLevel), +[](float v) { return "x " + Format::FromFloat(v, "0.0"); });
+  const std::string levelWord = Localise::Level + " ";
+  SetLabel(SpeedLevel, speedText_.Of(levelWord, Prefs::GetFloat(Keys::SpeedLevel)));
+  SetLabel(PowerLevel, powerText_.Of(levelWord, Prefs::GetFloat(Keys::PowerLevel)));
+  SetLabel(EarningLevel, earningText_.Of("x ", Prefs::GetFloat(Keys::CoinLevel), "0.0"));
 
   CheckButtons();
 
@@ -148,10 +132,7 @@ void UpGradeManager::Update() {
     const Kind& k = kKinds[i];
     bool free = Prefs::GetInt(k.counterKey) > 1;
     if (GameObject* icon = (this->*k.videoIcon).Get()) icon->SetActive(free);
-    // A free step shows a word, not a number: -1 stands for it, as no price is below 0.
-    ShowNumber(
-        this->*k.priceLabel, 3 + i, free ? -1.0f : Prefs::GetFloat(k.priceKey),
-        +[](float v) { return v < 0 ? Localise::Free : Format::FromFloat(v); });
+    SetLabel(this->*k.priceLabel, free ? Localise::Free : priceText_[i].Of("", Prefs::GetFloat(k.priceKey)));
     if (free) {
       if (Button* b = (this->*k.button).Get())
         if (auto* im = b->GetComponent<Image>()) im->SetColor(FreeColor);

@@ -11,6 +11,7 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/registry.h"
+#include "platform/text.h"
 
 namespace rc {
 
@@ -80,16 +81,13 @@ class UpGradeManager : public Component {
   struct Kind;
   static const Kind kKinds[3];
   void Publish();
-  /// Writes `label` from `value` only when the value or the language has changed since.
-  void ShowNumber(const Ref<Text>& label, int slot, float value, std::string (*format)(float));
   void Buy(const Kind& k);
   void ApplyEffect(const Kind& k);
   void Feedback(const Kind& k);
 
-  // What each label last showed: its number (NaN before the first) and the words of the
-  // language it was written in.
-  std::array<float, 6> shown_;
-  std::string shownIn_;
+  // The labels are written every frame; their numbers change only when something is bought.
+  Format::NumberText speedText_, powerText_, earningText_;
+  std::array<Format::NumberText, 3> priceText_;
 };
 
 }  // namespace rc

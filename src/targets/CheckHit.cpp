@@ -72,7 +72,7 @@ void CheckHit::YouGotMe() {
 }
 
 void CheckHit::Update() {
-  if (FadeBody) FigureRig::FadeFigure(Body.Get(), &Owner(), Time::DeltaTime());
+  if (FadeBody) FigureRig::FadeFigure(Body.Get(), &Owner(), Time::DeltaTime(), fadingParts_);
 }
 
 }  // namespace rc

@@ -5,6 +5,7 @@
 
 #include "platform/assets.h"
 #include "platform/registry.h"
+#include "platform/render.h"
 
 namespace rc {
 
@@ -43,6 +44,7 @@ class CheckHit : public Component {
 
  private:
   Ref<GameObject> animatedPlayer_;
+  std::vector<Ref<MeshRenderer>> fadingParts_;  // found at the fade's first step
   /// Coins paid before the earnings multiplier.
   float CoinScore = 1;
   int DoThisOnce = 0;

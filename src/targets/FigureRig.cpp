@@ -44,7 +44,7 @@ void PaintBody(GameObject* body, Color c) {
   if (auto* r = body->GetComponent<MeshRenderer>()) r->GetMaterial()->color = c;
 }
 
-float FadeFigure(GameObject* body, GameObject* figureRoot, float seconds, std::vector<Ref<MeshRenderer>>* parts) {
+float FadeFigure(GameObject* body, GameObject* figureRoot, float seconds, std::vector<Ref<MeshRenderer>>& parts) {
   if (!body) return 1;
   auto* bodyRenderer = body->GetComponent<MeshRenderer>();
   if (!bodyRenderer) return 1;
@@ -57,21 +57,16 @@ float FadeFigure(GameObject* body, GameObject* figureRoot, float seconds, std::v
   // A rim is drawn solid from the back faces of a pushed-out shell, so it cannot fade: seen
   // through a fading body it would darken it, and left behind it would outline an empty figure.
   bodyRenderer->outlineColor.a = 0;
-  auto fade = [&](MeshRenderer* part) {
-    if (part == bodyRenderer) return;
+  if (parts.empty())
+    for (MeshRenderer* part : figureRoot->GetComponentsInChildren<MeshRenderer>(true))
+      if (part != bodyRenderer) parts.push_back(part->SelfRef<MeshRenderer>());
+  for (const Ref<MeshRenderer>& ref : parts) {
+    MeshRenderer* part = ref.Get();
+    if (!part) continue;
     part->outlineColor.a = 0;
     if (part->materials.empty()) part->GetMaterial();  // a bare part draws white; give it a copy to fade
     for (const MaterialRef& pm : part->GetMaterials()) pm->color.a = alpha;
-  };
-  if (!parts) {
-    for (MeshRenderer* part : figureRoot->GetComponentsInChildren<MeshRenderer>(true)) fade(part);
-    return alpha;
   }
-  if (parts->empty())
-    for (MeshRenderer* part : figureRoot->GetComponentsInChildren<MeshRenderer>(true))
-      parts->push_back(part->SelfRef<MeshRenderer>());
-  for (const Ref<MeshRenderer>& part : *parts)
-    if (MeshRenderer* p = part.Get()) fade(p);
   return alpha;
 }
 

@@ -26,9 +26,8 @@ void PaintBody(GameObject* body, Color c);
 /// under `figureRoot` the same alpha: our figures are drawn by many parts rather than by one
 /// skinned mesh, and a fading torso between solid limbs would look broken. The parts' dark
 /// rims go with the first step of the fade. Returns the body's alpha after the step (1 when
-/// there is no body to fade). `parts`, when given, keeps the parts found at the fade's first
-/// step for the later ones, which would otherwise walk the figure every frame.
-float FadeFigure(GameObject* body, GameObject* figureRoot, float seconds,
-                 std::vector<Ref<MeshRenderer>>* parts = nullptr);
+/// there is no body to fade). `parts` is the caller's to keep, empty at first: the fade's first
+/// step fills it with the other parts, so that later steps need not walk the figure.
+float FadeFigure(GameObject* body, GameObject* figureRoot, float seconds, std::vector<Ref<MeshRenderer>>& parts);
 
 }  // namespace rc::FigureRig

@@ -66,7 +66,7 @@ Routine SpawnedRagdol::DelayFade() {
 
 void SpawnedRagdol::Update() {
   if (!FadeBody) return;
-  const float alpha = FigureRig::FadeFigure(MyBody.Get(), &Owner(), Time::DeltaTime(), &fadingParts_);
+  const float alpha = FigureRig::FadeFigure(MyBody.Get(), &Owner(), Time::DeltaTime(), fadingParts_);
   if (alpha > 0 || fadedOut_) return;
   // Nobody sees the figure any more, yet its eleven jointed bones would go on tumbling and
   // knocking blocks about for the rest of the fade. The root itself stays on until the fade's

@@ -134,4 +134,19 @@ TEST(Text, ParseIntReadsWhatFromIntWrites) {
   }
 }
 
+TEST(Text, NumberTextFollowsTheNumberTheWordsAndThePattern) {
+  // Asked every frame with whatever the label shows now: each change of any part must show.
+  struct Step {
+    const char* words;
+    float value;
+    const char* pattern;
+    const char* text;
+  } steps[] = {
+      {"LEVEL ", 1, "", "LEVEL 1"},   {"LEVEL ", 1, "", "LEVEL 1"},        {"LEVEL ", 2, "", "LEVEL 2"},
+      {"NIVEAU ", 2, "", "NIVEAU 2"}, {"NIVEAU ", 2, "0.0", "NIVEAU 2.0"}, {"", 2.25f, "0.0", "2.3"},
+  };
+  rc::Format::NumberText label;
+  for (const Step& s : steps) EXPECT_EQ(label.Of(s.words, s.value, s.pattern), s.text) << s.text;
+}
+
 }  // namespace
