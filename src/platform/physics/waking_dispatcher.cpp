@@ -13,14 +13,13 @@ bool Fast(const btCollisionObject* o) {
 
 }  // namespace
 
-bool WakingDispatcher::TouchedRecently(btPersistentManifold& m) {
-  // Bullet leaves a manifold's companion ids to its users: ours holds the last step with
-  // points, 0 for never.
-  if (m.getNumContacts() > 0) m.m_companionIdA = step_;
+bool WakingDispatcher::TouchedRecently(const btPersistentManifold& m) const {
   return m.m_companionIdA != 0 && step_ - m.m_companionIdA <= kTouchMemorySteps;
 }
 
 void WakingDispatcher::NoteTouches() {
+  // Bullet leaves a manifold's companion ids to its users: ours holds the last step with
+  // points, 0 for never. A manifold goes only between steps, after this has seen its points.
   ++step_;
   const int n = getNumManifolds();
   for (int i = 0; i < n; ++i) {

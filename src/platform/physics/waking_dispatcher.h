@@ -28,7 +28,7 @@ class WakingDispatcher : public btCollisionDispatcher {
   void releaseManifold(btPersistentManifold* manifold) override;
 
  private:
-  bool TouchedRecently(btPersistentManifold& m);
+  bool TouchedRecently(const btPersistentManifold& m) const;
 
   int step_ = 0;
   bool removing_ = false;
