@@ -369,11 +369,12 @@ void PhysicsModule::ProjectJoints() {
   // finger's width apart, which it would close over several steps while the limbs visibly
   // stretch. Moving the bodies back together, lighter ones more, closes the gap at once and
   // leaves the velocities alone.
+  // From the own body's pivot to the other's (or to the fixed point in the world).
   auto gapOf = [](const JointRec& j) {
     const btVector3 pa = j.own->rb->getWorldTransform() * j.frameOwn.getOrigin();
     const btVector3 pb = j.other ? j.other->rb->getWorldTransform() * j.frameOther.getOrigin()
                                  : j.frameOther.getOrigin();
-    return (pb - pa).length();
+    return pb - pa;
   };
   // Most steps leave every pivot within the slack: then there is nothing to move, and no need
   // to find out which bodies lie on something fixed.
@@ -383,7 +384,7 @@ void PhysicsModule::ProjectJoints() {
     j->own->pinned = false;
     if (j->other) j->other->pinned = false;
     any = true;
-    gapped = gapped || gapOf(*j) > kProjectionSlack;
+    gapped = gapped || gapOf(*j).length() > kProjectionSlack;
   }
   if (!any || !gapped) return;
   // Projection knows nothing of contacts: a light pelvis pulled towards a heavy chest lying on
@@ -406,9 +407,7 @@ void PhysicsModule::ProjectJoints() {
       btRigidBody& a = *j->own->rb;
       btRigidBody* b = j->other ? j->other->rb : nullptr;
       if (!a.isActive() && (!b || !b->isActive())) continue;
-      btVector3 pa = a.getWorldTransform() * j->frameOwn.getOrigin();
-      btVector3 pb = b ? b->getWorldTransform() * j->frameOther.getOrigin() : j->frameOther.getOrigin();
-      btVector3 gap = pb - pa;
+      const btVector3 gap = gapOf(*j);
       float len = gap.length();
       if (len <= kProjectionSlack) continue;
       float wa = a.getInvMass(), wb = b ? b->getInvMass() : 0;
