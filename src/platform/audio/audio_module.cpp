@@ -151,7 +151,7 @@ bool AudioModule::IsPlaying(const AudioSource& source) const {
 
 void AudioModule::Mix(std::vector<float>& out, size_t samples) {
   out.assign(samples, 0.0f);
-  Play(out.data(), samples);
+  StepVoices(out.data(), samples);
   float peak = 0;
   for (float& s : out) {
     s = SoftClip(s);
@@ -161,11 +161,11 @@ void AudioModule::Mix(std::vector<float>& out, size_t samples) {
 }
 
 void AudioModule::Advance(size_t samples) {
-  Play(nullptr, samples);
+  StepVoices(nullptr, samples);
   lastPeak = 0;
 }
 
-void AudioModule::Play(float* out, size_t samples) {
+void AudioModule::StepVoices(float* out, size_t samples) {
   const float master = g_masterVolume;
   float duckTarget = 0;
   for (const auto& v : voices_)

@@ -72,7 +72,7 @@ class AudioModule : public EngineModule {
   double owed_ = 0;
   float duckLevel_ = 0;
   uint32_t varySeed_ = 0x2545F491u;
-  void Play(float* out, size_t samples);  // mixes into `out`, or only advances without it
+  void StepVoices(float* out, size_t samples);  // mixes them into `out`, or only advances them
 
   uint32_t device_ = 0;
   bool ownsSubsystem_ = false;
