@@ -5,7 +5,8 @@
 // colliders.cpp       collider records, pending changes  shapes.cpp     shared Bullet shapes
 // placement_sync.cpp  objects to Bullet and back         triggers.cpp   trigger pairs and events
 // queries.cpp         rays, sweeps, overlaps             joint.cpp      joint records, constraints
-// body_pool.cpp       where the Bullet bodies live
+// body_pool.cpp       where the Bullet bodies live     physics_world.cpp  Bullet's world, awake bodies only
+// waking_dispatcher.cpp  Bullet's dispatcher, waking what rested on a body that went
 #include <array>
 #include <cstdint>
 #include <map>
