@@ -80,6 +80,20 @@ void SpawnManager::SpawnLevels() {
   } else {
     GameManager::RocketsLeft = 3;
   }
+  StartRoutine(ReadNextLevel(world, stage));
+}
+
+Routine SpawnManager::ReadNextLevel(int world, int stage) {
+  // Past the frame that built this level, so the two costs never share a frame.
+  co_await Wait(1.0f);
+  const std::vector<TemplateRef>* levels = LevelsOfWorld(world);
+  int next = stage + 1;
+  if (!levels || next >= static_cast<int>(levels->size())) {
+    levels = LevelsOfWorld(world + 1);
+    if (!levels) levels = LevelsOfWorld(1);
+    next = 1;
+  }
+  if (next < static_cast<int>(levels->size())) (*levels)[next].Get();
 }
 
 Routine SpawnManager::GiveRockets() {

@@ -35,6 +35,8 @@ class SpawnManager : public Component {
   void Start() override;
   void SpawnLevels();
   Routine GiveRockets();
+  /// Reads the level that follows this one while this one plays (see TemplateRef).
+  Routine ReadNextLevel(int world, int stage);
 
   /// The copy of the level template placed by this level (nullptr when none).
   GameObject* PlacedLevel() const { return placed_.Get(); }

@@ -10,10 +10,15 @@ namespace rc {
 
 class Template;
 
-/// A template by name, loaded from content/templates/NAME.json on first use.
+/// A template named by a field. Loading the scene only checks that the file is there; the
+/// template is read the first time Get() is asked for it, so a scene that names every level of
+/// the game does not read them all before its first frame.
 struct TemplateRef {
   const Template* ptr = nullptr;
-  const Template* Get() const { return ptr; }
+  /// The template, read now if this is its first use; nullptr when unset, or when its file is
+  /// broken (reported once to the engine's error list).
+  const Template* Get() const;
+  /// Whether a template is named; Get() can still fail.
   explicit operator bool() const { return ptr != nullptr; }
 };
 

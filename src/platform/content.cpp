@@ -475,7 +475,7 @@ struct ContentStore::Impl {
       case FieldKind::Template:
         if (v.is_null()) break;
         if (!v.is_string()) fail();
-        if (!loadingTemplates.count(v.get<std::string>())) GetTemplate(v.get<std::string>(), file, path);
+        NamedTemplate(v.get<std::string>(), file, path);  // read when the game first uses it
         break;
       case FieldKind::Material:
         if (v.is_null()) break;
@@ -611,31 +611,50 @@ struct ContentStore::Impl {
     return cur;
   }
 
-  const Template& GetTemplate(std::string_view name, const std::string& fromFile, const std::string& fromPath) {
+  // The template a name stands for, known to have a file but not necessarily read yet.
+  Template& NamedTemplate(std::string_view name, const std::string& fromFile, const std::string& fromPath) {
     std::string key(name);
     if (auto it = templates.find(key); it != templates.end()) return *it->second;
     if (!IsContentFileName(name))
       throw ContentError(fromFile, fromPath, "\"" + key + "\" is not a template name inside templates/");
-    auto [file, reader] = FindTemplateFile(name);
+    std::string file = FindTemplateFile(name).first;
     if (file.empty())
       throw ContentError(fromFile, fromPath, "unknown template \"" + key + "\" (no " + TemplateFile(name) + ")");
-    json doc = ReadJsonFile(file);
-    loadingTemplates.insert(key);
     auto t = std::make_unique<Template>();
     t->name_ = key;
     t->file_ = file;
-    try {
-      if (reader) doc = reader(doc, file, *owner);
-      t->root_ = ParseObject(doc, file, "", 0);
-      CheckReferences({&t->root_}, true, file);
-    } catch (...) {
-      loadingTemplates.erase(key);
-      throw;
-    }
-    loadingTemplates.erase(key);
+    t->state_ = Template::State::Unread;
+    t->store_ = owner;
     auto& stored = templates[key];
     stored = std::move(t);
     return *stored;
+  }
+
+  const Template& GetTemplate(std::string_view name, const std::string& fromFile, const std::string& fromPath) {
+    Template& t = NamedTemplate(name, fromFile, fromPath);
+    Read(t);
+    return t;
+  }
+
+  // Reads a named template's file; a failed read leaves it unread, to be tried again.
+  void Read(Template& t) {
+    if (t.state_ == Template::State::Read) return;
+    if (loadingTemplates.count(t.name_))
+      throw ContentError(t.file_, "", "template \"" + t.name_ + "\" is used while it is being read");
+    TemplateReader reader = FindTemplateFile(t.name_).second;
+    json doc = ReadJsonFile(t.file_);
+    loadingTemplates.insert(t.name_);
+    try {
+      if (reader) doc = reader(doc, t.file_, *owner);
+      t.root_ = ParseObject(doc, t.file_, "", 0);
+      CheckReferences({&t.root_}, true, t.file_);
+    } catch (...) {
+      loadingTemplates.erase(t.name_);
+      t.root_ = ObjectDesc();
+      throw;
+    }
+    loadingTemplates.erase(t.name_);
+    t.state_ = Template::State::Read;
   }
 
   // --- building objects
@@ -651,7 +670,7 @@ struct ContentStore::Impl {
       case FieldKind::Vec2: *static_cast<Vec2*>(addr) = Vec2(v[0].get<float>(), v[1].get<float>()); break;
       case FieldKind::Vec3: *static_cast<Vec3*>(addr) = ReadVec3(v, "", ""); break;
       case FieldKind::Template:
-        static_cast<TemplateRef*>(addr)->ptr = v.is_null() ? nullptr : &GetTemplate(v.get<std::string>(), "", "");
+        static_cast<TemplateRef*>(addr)->ptr = v.is_null() ? nullptr : &NamedTemplate(v.get<std::string>(), "", "");
         break;
       case FieldKind::Material:
         *static_cast<MaterialRef*>(addr) = v.is_null() ? nullptr : materials.at(v.get<std::string>());
@@ -843,6 +862,25 @@ const Template& ContentStore::AddTemplate(const std::string& name, const std::st
   auto& stored = impl_->templates[name];
   stored = std::move(t);
   return *stored;
+}
+
+bool ContentStore::ReadOnFirstUse(const Template& named) {
+  Template& t = *impl_->templates.at(named.Name());
+  if (t.state_ == Template::State::Broken) return false;
+  try {
+    impl_->Read(t);
+    return true;
+  } catch (const ContentError& e) {
+    // Reported once: the field that names it may be asked every frame.
+    t.state_ = Template::State::Broken;
+    if (reportError) reportError(e.what());
+    return false;
+  }
+}
+
+const Template* TemplateRef::Get() const {
+  if (!ptr || ptr->state_ == Template::State::Read) return ptr;
+  return ptr->store_->ReadOnFirstUse(*ptr) ? ptr : nullptr;
 }
 
 void ContentStore::LoadAssetsOrReport() {

@@ -30,6 +30,7 @@ namespace rc {
 
 class GameObject;
 class Engine;
+class ContentStore;
 struct ClassInfo;
 struct FieldInfo;
 
@@ -87,16 +88,19 @@ class Template {
 
  private:
   friend class ContentStore;
+  friend struct TemplateRef;
+  // A template that a field names is read on its first use (TemplateRef::Get).
+  enum class State { Unread, Read, Broken };
   std::string name_, file_;
   ObjectDesc root_;
+  State state_ = State::Read;
+  ContentStore* store_ = nullptr;
 };
 
 struct SceneDesc {
   std::string name, file;
   std::vector<ObjectDesc> objects;
 };
-
-class ContentStore;
 
 /// Turns a file written in a folder's own format (a level, say) into an object description in
 /// the template format above. It reports bad input itself, as a ContentError naming `file` and
@@ -145,7 +149,10 @@ class ContentStore {
   std::function<void(const std::string&)> reportError;
 
  private:
+  friend struct TemplateRef;
   void LoadAssetsOrReport();
+  // A named template's first use: reads it, or reports why it cannot be read.
+  bool ReadOnFirstUse(const Template& t);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::string dir_;

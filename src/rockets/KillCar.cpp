@@ -23,9 +23,8 @@ void KillCar::Describe(ClassBuilder<KillCar>& c) {
 namespace {
 // Wreck and coins keep their template's own rotation: a burnt shell lands the way it was
 // modelled, whichever way the car was driving.
-void SpawnAt(const TemplateRef& t, Vec3 position) {
-  if (!t) return;
-  Instantiate(t.Get(), position, t.Get()->Root().rotation);
+void SpawnAt(const TemplateRef& ref, Vec3 position) {
+  if (const Template* t = ref.Get()) Instantiate(t, position, t->Root().rotation);
 }
 }  // namespace
 

@@ -2,8 +2,11 @@
 // the screen's buttons behave, and the boot hands over to the first level.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "level/GameManager.h"
 #include "level/SavedProgress.h"
+#include "platform/content.h"
 #include "platform/harness.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
@@ -27,8 +30,7 @@ TEST(MainScene, LoadsCleanlyWithEveryReferenceOfTheControllerSet) {
   ASSERT_TRUE(h.engine().Errors().empty()) << h.engine().Errors().front();
   auto* gm = h.Get<GameManager>("GameManager");
   ASSERT_NE(gm, nullptr);
-  // The references the level reads every frame or at its end. of the references the level reads every frame or at its
-  // end.
+  // The references the level reads every frame or at its end.
   EXPECT_TRUE(gm->LevelNumber);
   EXPECT_TRUE(gm->RocketsLeftNumber);
   EXPECT_TRUE(gm->ProgressSlider);
@@ -41,6 +43,24 @@ TEST(MainScene, LoadsCleanlyWithEveryReferenceOfTheControllerSet) {
   EXPECT_EQ(gm->UnlockWorldIcons.size(), 2u);
   EXPECT_EQ(gm->UnlockWorldSprites.size(), 8u);
   for (auto& s : gm->UnlockWorldSprites) EXPECT_TRUE(s);
+}
+
+// A scene load only checks that the templates its fields name exist; each is read on first use.
+// Every shipped one must read cleanly, or the game would find out mid-play (levels have
+// --check-levels).
+TEST(MainScene, EveryTemplateFileReadsCleanly) {
+  Harness h(InScene("MainMode"));
+  ASSERT_TRUE(h.engine().Errors().empty()) << h.engine().Errors().front();
+  int read = 0;
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(h.engine().Content().Dir()) / "templates")) {
+    if (e.path().extension() != ".json") continue;
+    const std::string name = e.path().stem().string();
+    EXPECT_NE(LoadTemplate(name), nullptr) << name;
+    ++read;
+  }
+  EXPECT_GT(read, 0);
+  EXPECT_TRUE(h.engine().Errors().empty()) << h.engine().Errors().front();
 }
 
 TEST(MainScene, TheFirstLevelShowsItsLabelsAndCountsItsRockets) {
