@@ -6,21 +6,14 @@ namespace rc::render {
 
 void SceneScaleController::SceneLoaded() {
   sinceLoadMs_ = 0;
-  count_ = next_ = 0;
+  count_ = next_ = misses_ = 0;
   fastMs_ = 0;
-}
-
-float SceneScaleController::Median() {
-  std::copy(gaps_.begin(), gaps_.begin() + count_, sorted_.begin());
-  auto mid = sorted_.begin() + count_ / 2;
-  std::nth_element(sorted_.begin(), mid, sorted_.begin() + count_);
-  return *mid;
 }
 
 void SceneScaleController::Move(size_t step) {
   step_ = step;
   // The frames before were drawn at the old scale: the new one is judged on its own.
-  count_ = next_ = 0;
+  count_ = next_ = misses_ = 0;
   fastMs_ = 0;
   atStepMs_ = 0;
 }
@@ -33,19 +26,20 @@ bool SceneScaleController::Frame(float gapMs) {
   }
   atStepMs_ += gapMs;
   if (atStepMs_ >= kHeldMs) tried_ = false;
-  gaps_[next_] = gapMs;
+  if (count_ == kWindow && missed_[next_]) --misses_;
+  missed_[next_] = gapMs > kSlowMs;
+  if (missed_[next_]) ++misses_;
   next_ = (next_ + 1) % kWindow;
   count_ = std::min(count_ + 1, kWindow);
   if (count_ < kWindow) return false;
-  const float median = Median();
-  if (median > kSlowMs) {
+  if (misses_ >= kSlowMisses) {
     if (step_ + 1 >= kSteps.size()) return false;
     if (tried_) fastWaitMs_ = std::min(fastWaitMs_ * 2, kMaxFastWaitMs);
     tried_ = false;
     Move(step_ + 1);
     return true;
   }
-  if (median >= kFastMs) {
+  if (misses_ > 0) {
     fastMs_ = 0;
     return false;
   }

@@ -12,10 +12,15 @@ class SceneScaleController {
  public:
   /// The scales tried, finest first; the last is the floor.
   static constexpr std::array<float, 5> kSteps{1.0f, 0.85f, 0.7f, 0.6f, 0.5f};
-  /// The recent frames judged: their median gap decides.
+  /// The recent frames judged: how many of them missed their beat decides. A page whose
+  /// frames mostly keep up but where every few frames one takes two beats shows a smooth median
+  /// and still stutters, so every missed frame counts.
   static constexpr size_t kWindow = 30;
+  /// A frame longer than this missed the display's beat (16.7 ms at 60 Hz).
   static constexpr float kSlowMs = 20.0f;
-  static constexpr float kFastMs = 17.5f;
+  /// Missed frames in the window that make the scale coarser; with none it may grow finer, and
+  /// in between it holds.
+  static constexpr size_t kSlowMisses = 3;
   /// How long the page must run fast before the next finer scale is tried; each time a finer
   /// scale tried that way turns out slow again, the wait before trying it next doubles, up to
   /// kMaxFastWaitMs, so that a page on the edge does not swap between two scales.
@@ -34,12 +39,11 @@ class SceneScaleController {
 
  private:
   void Move(size_t step);
-  float Median();
 
   size_t step_ = 0;
-  std::array<float, kWindow> gaps_{};
-  std::array<float, kWindow> sorted_{};
-  size_t count_ = 0, next_ = 0;
+  // Which of the window's frames missed, oldest overwritten first.
+  std::array<bool, kWindow> missed_{};
+  size_t count_ = 0, next_ = 0, misses_ = 0;
   float sinceLoadMs_ = 0;
   float fastMs_ = 0;
   // Whether the current scale was reached by going finer, so that a slow spell there counts
