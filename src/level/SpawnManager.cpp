@@ -14,13 +14,21 @@ void SpawnManager::Describe(ClassBuilder<SpawnManager>& c) {
       .Field("NextWorldSprites", &SpawnManager::NextWorldSprites)
       .Field("WorldMaps", &SpawnManager::WorldMaps)
       .Field("World1Levels", &SpawnManager::World1Levels)
+      .ReadOnFirstUse()
       .Field("World2Levels", &SpawnManager::World2Levels)
+      .ReadOnFirstUse()
       .Field("World3Levels", &SpawnManager::World3Levels)
+      .ReadOnFirstUse()
       .Field("World4Levels", &SpawnManager::World4Levels)
+      .ReadOnFirstUse()
       .Field("World5Levels", &SpawnManager::World5Levels)
+      .ReadOnFirstUse()
       .Field("World6Levels", &SpawnManager::World6Levels)
+      .ReadOnFirstUse()
       .Field("World7Levels", &SpawnManager::World7Levels)
+      .ReadOnFirstUse()
       .Field("World8Levels", &SpawnManager::World8Levels)
+      .ReadOnFirstUse()
       .Field("SkyClinder", &SpawnManager::SkyClinder)
       .Field("isCollapseMode", &SpawnManager::isCollapseMode)
       .Field("LoopMaps", &SpawnManager::LoopMaps);
@@ -84,8 +92,10 @@ void SpawnManager::SpawnLevels() {
 }
 
 Routine SpawnManager::ReadNextLevel(int world, int stage) {
-  // Past the frame that built this level, so the two costs never share a frame.
-  co_await Wait(1.0f);
+  // Read while the player looks at the result panel, the level's quietest moment, rather than
+  // in the frame that builds it. A lost level is played again and is read already.
+  while (!GameManager::LevelPassed) co_await Wait(0.25f);
+  co_await Wait(kReadAheadSeconds);
   const std::vector<TemplateRef>* levels = LevelsOfWorld(world);
   int next = stage + 1;
   if (!levels || next >= static_cast<int>(levels->size())) {

@@ -35,8 +35,10 @@ class SpawnManager : public Component {
   void Start() override;
   void SpawnLevels();
   Routine GiveRockets();
-  /// Reads the level that follows this one while this one plays (see TemplateRef).
+  /// Reads the level that follows this one once this one is won (see TemplateRef).
   Routine ReadNextLevel(int world, int stage);
+  /// After the win: the result panel is up and still (it opens 2.2 s after the last kill).
+  static constexpr float kReadAheadSeconds = 3.0f;
 
   /// The copy of the level template placed by this level (nullptr when none).
   GameObject* PlacedLevel() const { return placed_.Get(); }

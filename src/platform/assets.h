@@ -10,8 +10,9 @@ namespace rc {
 
 class Template;
 
-/// A template named by a field. Loading the scene only checks that the file is there; the
-/// template is read the first time Get() is asked for it, so a scene that names every level of
+/// A template named by a field. It is read with the scene that names it, unless the field is
+/// declared ReadOnFirstUse: then loading the scene only checks that the file is there, and the
+/// template is read the first time Get() is asked for it, so that a scene naming every level of
 /// the game does not read them all before its first frame.
 struct TemplateRef {
   const Template* ptr = nullptr;

@@ -475,7 +475,8 @@ struct ContentStore::Impl {
       case FieldKind::Template:
         if (v.is_null()) break;
         if (!v.is_string()) fail();
-        NamedTemplate(v.get<std::string>(), file, path);  // read when the game first uses it
+        if (f.readOnFirstUse) NamedTemplate(v.get<std::string>(), file, path);
+        else if (!loadingTemplates.count(v.get<std::string>())) GetTemplate(v.get<std::string>(), file, path);
         break;
       case FieldKind::Material:
         if (v.is_null()) break;

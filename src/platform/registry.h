@@ -79,6 +79,9 @@ struct FieldInfo {
   // Component references: does this component satisfy the field's type?
   std::function<bool(const Component&)> accepts;
   std::function<void(void*, const std::shared_ptr<Component>&)> assignRef;
+  /// Templates: read on first use rather than when the scene or template naming them is read
+  /// (see TemplateRef), for fields that name many large ones of which a run uses a few.
+  bool readOnFirstUse = false;
 };
 
 struct MethodInfo {
@@ -274,6 +277,13 @@ class ClassBuilder {
       };
     }
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  /// The templates the field just declared names are read on their first use, not with the
+  /// scene (see TemplateRef).
+  ClassBuilder& ReadOnFirstUse() {
+    info_.fields.back().readOnFirstUse = true;
     return *this;
   }
 

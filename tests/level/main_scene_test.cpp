@@ -45,9 +45,8 @@ TEST(MainScene, LoadsCleanlyWithEveryReferenceOfTheControllerSet) {
   for (auto& s : gm->UnlockWorldSprites) EXPECT_TRUE(s);
 }
 
-// A scene load only checks that the templates its fields name exist; each is read on first use.
-// Every shipped one must read cleanly, or the game would find out mid-play (levels have
-// --check-levels).
+// The level lists are only checked for existence when the scene loads, and each level is read
+// on first use. Every shipped template must read cleanly, or the game would find out mid-play.
 TEST(MainScene, EveryTemplateFileReadsCleanly) {
   Harness h(InScene("MainMode"));
   ASSERT_TRUE(h.engine().Errors().empty()) << h.engine().Errors().front();

@@ -103,21 +103,22 @@ TEST_F(SceneData, ObjectsMayStartFromATemplateAndOverrideIt) {
   EXPECT_EQ(h.Get<Probe>("B")->Target.Get(), h.Find("B")->Child(0));
 }
 
-TEST_F(SceneData, ABrokenTemplateThatAFieldNamesIsReportedOnceWhenFirstUsed) {
+TEST_F(SceneData, ABrokenTemplateReadOnFirstUseIsReportedOnceWhenFirstUsed) {
   Write("templates/Bad.json", R"({"name": "Bad", "components": [{"type": "Probe", "Count": "many"}]})");
-  Write("scenes/First.json", R"({"objects": [{"name": "Holder", "components": [{"type": "Probe", "Spawn": "Bad"}]}]})");
+  Write("scenes/First.json",
+        R"({"objects": [{"name": "Holder", "components": [{"type": "Probe", "SpawnLater": "Bad"}]}]})");
   Harness& h = Start("First");
   ASSERT_TRUE(h.engine().Errors().empty()) << "the scene loads; the template is read when it is used";
   auto* p = h.Get<Probe>("Holder");
   ASSERT_NE(p, nullptr);
-  ASSERT_TRUE(p->Spawn);
-  EXPECT_EQ(Instantiate(p->Spawn), nullptr);
+  ASSERT_TRUE(p->SpawnLater);
+  EXPECT_EQ(Instantiate(p->SpawnLater), nullptr);
   ASSERT_EQ(h.engine().Errors().size(), 1u);
   const std::string& e = h.engine().Errors()[0];
   EXPECT_NE(e.find("Bad.json"), std::string::npos) << e;
   EXPECT_NE(e.find("/components/0/Count"), std::string::npos) << e;
   // Asked again (a spawner tries every wave): still nothing, and no second report.
-  EXPECT_EQ(p->Spawn.Get(), nullptr);
+  EXPECT_EQ(p->SpawnLater.Get(), nullptr);
   EXPECT_EQ(h.engine().Errors().size(), 1u);
   EXPECT_EQ(h.engine().ObjectCount(), 1);
 }
@@ -161,6 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "/objects/1/components/0/Peer", "no component"},
         BrokenCase{"unknown template", R"({"objects": [{"components": [{"type": "Probe", "Spawn": "Nothing"}]}]})",
                    "/objects/0/components/0/Spawn", "Nothing"},
+        BrokenCase{"unknown template read on first use",
+                   R"({"objects": [{"components": [{"type": "Probe", "SpawnLater": "Nothing"}]}]})",
+                   "/objects/0/components/0/SpawnLater", "Nothing"},
         BrokenCase{
             "binding to a missing method",
             R"({"objects": [{"name": "A", "components": [{"type": "Probe", "OnPoke": {"object": "A", "method": "Fly"}}]}]})",

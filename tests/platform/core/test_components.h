@@ -28,6 +28,7 @@ class Probe : public Component {
   std::vector<Ref<GameObject>> Points;
   std::vector<int> Numbers;
   TemplateRef Spawn;
+  TemplateRef SpawnLater;
   MethodBinding OnPoke;
   int StartCountSeen = -1;
 
@@ -60,6 +61,8 @@ class Probe : public Component {
         .Field("Points", &Probe::Points)
         .Field("Numbers", &Probe::Numbers)
         .Field("Spawn", &Probe::Spawn)
+        .Field("SpawnLater", &Probe::SpawnLater)
+        .ReadOnFirstUse()
         .Field("OnPoke", &Probe::OnPoke);
     c.Method("Click", &Probe::Click).Method("ClickWith", &Probe::ClickWith);
     c.Static("Clicks", &Clicks).Static("LastArg", &LastArg);
