@@ -25,20 +25,45 @@ struct Noise {
 // One-pole low-pass: cheap and soft, which keeps noise from hissing.
 struct LowPass {
   float y = 0;
+  float cutoff = -1;
+  float a = 0;
   float Run(float x, float cutoffHz) {
-    float a = 1.0f - std::exp(-kTwoPi * cutoffHz / kRate);
+    // Most filters hold one cutoff for the whole clip: the exponential is worked out once.
+    if (cutoffHz != cutoff) {
+      cutoff = cutoffHz;
+      a = 1.0f - std::exp(-kTwoPi * cutoffHz / kRate);
+    }
     y += a * (x - y);
     return y;
   }
 };
 
+// Clips are made while the game runs (the win fanfare alone takes over a million sines), so
+// the oscillators read a table. Interpolated over 4096 steps it is off by under 1e-6, far
+// below what the 16-bit output can hold.
+constexpr int kSineSteps = 4096;
+constexpr float kStepsPerRadian = kSineSteps / kTwoPi;
+constexpr float kRadiansPerHzSample = kTwoPi / kRate;
+
+struct SineTable {
+  float at[kSineSteps + 1];
+  SineTable() {
+    for (int i = 0; i <= kSineSteps; ++i) at[i] = static_cast<float>(std::sin(i * (6.283185307179586 / kSineSteps)));
+  }
+};
+const SineTable kSine;
+
 // A sine whose frequency may change every sample without clicks.
 struct Osc {
   float phase = 0;
   float Run(float hz) {
-    phase += kTwoPi * hz / kRate;
+    phase += kRadiansPerHzSample * hz;
     if (phase > kTwoPi) phase -= kTwoPi;
-    return std::sin(phase);
+    const float x = phase * kStepsPerRadian;
+    if (!(x >= 0.0f && x < static_cast<float>(kSineSteps))) return std::sin(phase);
+    const int i = static_cast<int>(x);
+    const float f = x - static_cast<float>(i);
+    return kSine.at[i] + f * (kSine.at[i + 1] - kSine.at[i]);
   }
 };
 
@@ -48,9 +73,13 @@ float Attack(float t, float seconds) { return seconds <= 0 ? 1.0f : std::min(1.0
 void Note(std::vector<float>& out, float start, float hz, float decay, float level) {
   size_t from = static_cast<size_t>(start * kRate);
   Osc o1, o3;
-  for (size_t i = from; i < out.size(); ++i) {
+  // The decay as a factor per sample rather than an exponential per sample; kept in double
+  // so that it does not drift over a long tail.
+  const double fall = std::exp(-1.0 / (static_cast<double>(decay) * kRate));
+  double decayed = 1.0;
+  for (size_t i = from; i < out.size(); ++i, decayed *= fall) {
     float t = static_cast<float>(i - from) / kRate;
-    float env = Attack(t, 0.004f) * std::exp(-t / decay);
+    float env = Attack(t, 0.004f) * static_cast<float>(decayed);
     if (env < 1e-4f && t > 0.01f) break;
     out[i] += level * env * (o1.Run(hz) + 0.12f * o3.Run(3 * hz));
   }
