@@ -159,6 +159,7 @@ void GameObject::UpdateWorld() const {
   }
   worldPosition_ = Vec3(world_[3]);
   worldDirty_ = false;
+  inverseDirty_ = true;
 }
 
 const Mat4& GameObject::LocalToWorld() const {
@@ -251,7 +252,14 @@ void GameObject::Rotate(Vec3 axis, float degrees, Space space) {
 
 Vec3 GameObject::TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1)); }
 
-Vec3 GameObject::InverseTransformPoint(Vec3 world) const { return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1)); }
+Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
+  UpdateWorld();
+  if (inverseDirty_) {
+    worldInverse_ = glm::inverse(world_);
+    inverseDirty_ = false;
+  }
+  return Vec3(worldInverse_ * Vec4(world, 1));
+}
 
 Vec3 GameObject::TransformDirection(Vec3 local) const { return Rotation() * local; }
 

@@ -231,6 +231,10 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   mutable Vec3 worldPosition_{0, 0, 0};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable bool worldDirty_ = true;
+  // The inverse of world_, made when first asked for after a move: the physics writes every
+  // moving block back through its parent's inverse each step, and most parents stand still.
+  mutable Mat4 worldInverse_{1.0f};
+  mutable bool inverseDirty_ = true;
   mutable uint64_t placementVersion_ = 1;
 };
 
