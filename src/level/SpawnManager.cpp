@@ -94,8 +94,13 @@ void SpawnManager::SpawnLevels() {
 Routine SpawnManager::ReadNextLevel(int world, int stage) {
   // Read while the player looks at the result panel, the level's quietest moment, rather than
   // in the frame that builds it. A lost level is played again and is read already.
-  while (!GameManager::LevelPassed) co_await Wait(0.25f);
+  do co_await Wait(0.25f);
+  while (!GameManager::LevelPassed);
   co_await Wait(kReadAheadSeconds);
+  ReadLevelAfter(world, stage);
+}
+
+void SpawnManager::ReadLevelAfter(int world, int stage) const {
   const std::vector<TemplateRef>* levels = LevelsOfWorld(world);
   int next = stage + 1;
   if (!levels || next >= static_cast<int>(levels->size())) {
@@ -103,7 +108,7 @@ Routine SpawnManager::ReadNextLevel(int world, int stage) {
     if (!levels) levels = LevelsOfWorld(1);
     next = 1;
   }
-  if (next < static_cast<int>(levels->size())) (*levels)[next].Get();
+  if (levels && next < static_cast<int>(levels->size())) (*levels)[next].Get();
 }
 
 Routine SpawnManager::GiveRockets() {

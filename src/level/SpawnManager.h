@@ -37,6 +37,8 @@ class SpawnManager : public Component {
   Routine GiveRockets();
   /// Reads the level that follows this one once this one is won (see TemplateRef).
   Routine ReadNextLevel(int world, int stage);
+  /// Reads the level played after stage `stage` of world `world`.
+  void ReadLevelAfter(int world, int stage) const;
   /// After the win: the result panel is up and still (it opens 2.2 s after the last kill).
   static constexpr float kReadAheadSeconds = 3.0f;
 
