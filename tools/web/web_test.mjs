@@ -412,7 +412,7 @@ async function timeHeaviestLevel(o, url) {
         `${seconds.toFixed(1)} s, ${(gaps.length / seconds).toFixed(1)} frames per second; between frames ${figures(gaps)}, ` +
         `${gaps.filter((g) => g > 50).length} above 50 ms; the game's own work per frame ${figures(work)}`,
     );
-    console.log(`web-test: the 3D scene is drawn at ${await probe(page, 'r.sceneScale ? r.sceneScale() : 1')} of the canvas`);
+    console.log(`web-test: the 3D scene is drawn at ${Number(await probe(page, 'r.sceneScale ? r.sceneScale() : 1')).toFixed(2)} of the canvas`);
   } finally {
     await browser.close();
   }
