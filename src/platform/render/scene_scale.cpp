@@ -31,7 +31,6 @@ bool SceneScaleController::Frame(float gapMs) {
   if (missed_[next_]) ++misses_;
   next_ = (next_ + 1) % kWindow;
   count_ = std::min(count_ + 1, kWindow);
-  if (count_ < kWindow) return false;
   if (misses_ >= kSlowMisses) {
     if (step_ + 1 >= kSteps.size()) return false;
     if (tried_) fastWaitMs_ = std::min(fastWaitMs_ * 2, kMaxFastWaitMs);
@@ -43,6 +42,7 @@ bool SceneScaleController::Frame(float gapMs) {
     fastMs_ = 0;
     return false;
   }
+  if (count_ < kWindow) return false;
   fastMs_ += gapMs;
   if (step_ == 0 || fastMs_ < fastWaitMs_) return false;
   tried_ = true;

@@ -50,15 +50,17 @@ TEST(SceneScale, SettlesWhereThePageKeepsUp) {
       {"a pixel-bound page settles at the finest scale that keeps up", PixelBound, 60, 0.6f, 0.6f},
       {"a slow spell lowers the scale, a fast page later raises it back",
        [](float, float ms) { return ms < 5000 ? 33.0f : 10.0f; }, 30, 1, 0.5f},
-      // Most frames on the beat, but at full size one in six takes two beats, and one in 25 at
-      // the next scale: the scale comes down although the median gap never moves, and it does
-      // not go back up while frames still miss now and then.
+      // Most frames on the beat, but at full size one in six takes two beats, one in 25 at the
+      // next scale and one in a thousand at the one after: the scale comes down although the
+      // median gap never moves, and it stops where frames stop missing.
       {"a page that stutters goes down until it stops missing",
        [frame = 0](float scale, float) mutable {
          const int every = scale > 0.9f ? 6 : scale > 0.8f ? 25 : 1000;
          return ++frame % every == 0 ? 33.3f : 16.7f;
        },
-       60, 0.85f, 0.85f},
+       60, 0.7f, 0.7f},
+      {"a lone missed frame now and then costs no resolution",
+       [frame = 0](float, float) mutable { return ++frame % 90 == 0 ? 33.3f : 16.7f; }, 60, 1, 1},
   };
   for (const Case& c : cases) {
     const Outcome r = Play(c.pace, c.seconds);
