@@ -128,7 +128,7 @@ void Engine::Frame(float realSeconds) {
 
   Flush();
   for (auto& m : modules_) m->OnFrameEnd(*this);
-  prefs_->Commit();
+  prefs_->CommitInBackground();
   for (auto& m : modules_) m->OnRender(*this);
   ++frame_;
   inFrame_ = false;

@@ -2,7 +2,7 @@
 // The persistent preference store: int and float values under case-sensitive text keys.
 // Absent keys read 0; reads are served from memory. A write outside a held batch is durable
 // when it returns; while the engine holds a frame's batch, the frame's writes reach the disk
-// together at its end, so a crash keeps all of them or none.
+// together in one transaction after its end, so a crash keeps all of them or none.
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,6 +52,12 @@ class PrefStore {
   /// Writes everything not yet on disk in one transaction and ends the held batch. A store
   /// that the disk refused is tried again every kRetryCommits commits.
   void Commit();
+  /// Commit() for the end of a frame: the transaction runs on the store's writer thread while
+  /// the next frame plays, so a frame does not wait for the disk (an fsync on a phone's flash
+  /// can outlast a frame). The next commit of either kind first waits for it, so transactions
+  /// land one per frame and in order, and takes up its outcome (State(), afterCommit, the
+  /// reports). Where there are no threads (the browser's page) this is Commit().
+  void CommitInBackground();
   static constexpr int kRetryCommits = 300;  // five seconds of frames
 
   SaveState State() const { return state_ == SaveState::kSaving && mirrorFailing_ ? SaveState::kNotKept : state_; }
@@ -65,6 +71,7 @@ class PrefStore {
 
  private:
   struct Db;
+  struct Writer;
   void Open();
   std::string Folder() const;
   bool PrepareFolder();
@@ -73,13 +80,20 @@ class PrefStore {
   void ReadWithoutWriting(SaveState state, const std::string& why);
   void Retry();
   bool WriteUnsaved();
+  bool ReadyToWrite();
+  void TakeUpWrite();
+  bool AfterWrite(bool written, const std::string& why);
   void Write(std::string_view key, const Value& v);
   std::string path_;
   std::string recovered_;
   std::unique_ptr<Db> db_;
+  // The writer thread and the transaction it has in hand; made at the first background commit.
+  std::unique_ptr<Writer> writer_;
   Values values_;
-  // Keys whose value in memory has not reached the disk yet.
+  // Keys whose value in memory has not reached the disk yet, and those on their way there in
+  // the writer's transaction.
   std::set<std::string, std::less<>> unsaved_;
+  std::set<std::string, std::less<>> sent_;
   SaveState state_ = SaveState::kSaving;
   bool holding_ = false;
   bool mirrorFailing_ = false;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cfloat>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -14,7 +15,11 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/prefs.h"
 
@@ -413,10 +418,81 @@ struct PrefStore::Db : Connection {
   bool failing = false;
 };
 
+namespace {
+
+using Rows = std::vector<std::pair<std::string, PrefStore::Value>>;
+
+// One transaction: a crash or a refusal keeps all of the rows or none.
+Failure WriteRows(const Connection& db, const Rows& rows) {
+  sqlite3* h = db.handle;
+  Failure f = Exec(h, "BEGIN IMMEDIATE;");
+  sqlite3_stmt* s = db.upsert;
+  for (auto it = rows.begin(); f.fault == Fault::kNone && it != rows.end(); ++it) {
+    const auto& [key, v] = *it;
+    sqlite3_reset(s);
+    // The key is bound, never spliced into SQL: keys carry scene object names.
+    int rc = sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (rc == SQLITE_OK) {
+      rc = std::holds_alternative<int>(v) ? sqlite3_bind_int(s, 2, std::get<int>(v))
+                                          : sqlite3_bind_double(s, 2, static_cast<double>(std::get<float>(v)));
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) f = Fail(h, rc);
+  }
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  if (f.fault == Fault::kNone) f = Exec(h, "COMMIT;");
+  if (f.fault != Fault::kNone) Exec(h, "ROLLBACK;");
+  return f;
+}
+
+}  // namespace
+
+// The thread that runs background commits. It touches the connection only between taking a
+// batch and posting its outcome; the game's thread leaves the connection alone meanwhile.
+struct PrefStore::Writer {
+  std::mutex m;
+  std::condition_variable cv;
+  const Connection* db = nullptr;
+  Rows rows;
+  bool queued = false;  // rows wait for the thread
+  bool done = false;    // the thread has written them; outcome tells how it went
+  bool stop = false;
+  Failure outcome;
+  bool busy = false;  // (game's thread only) a batch was handed over and not yet taken up
+  std::thread thread{[this] { Run(); }};  // last, so that it starts with the rest in place
+
+  ~Writer() {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      stop = true;
+    }
+    cv.notify_all();
+    thread.join();
+  }
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(m);
+    for (;;) {
+      cv.wait(lock, [this] { return queued || stop; });
+      if (!queued) return;
+      queued = false;
+      Rows batch = std::move(rows);
+      lock.unlock();
+      Failure f = WriteRows(*db, batch);
+      lock.lock();
+      outcome = std::move(f);
+      done = true;
+      cv.notify_all();
+    }
+  }
+};
+
 PrefStore::PrefStore(std::string path) : path_(std::move(path)) { Open(); }
 
 PrefStore::~PrefStore() {
   Commit();
+  writer_.reset();
   db_.reset();
   if (lockFd_ >= 0) close(lockFd_);  // releases the lock
 }
@@ -550,46 +626,88 @@ void PrefStore::Retry() {
 
 void PrefStore::Commit() {
   holding_ = false;
-  if (state_ == SaveState::kSaving && unsaved_.empty()) return;
-  if (state_ != SaveState::kSaving && !retryable_) return;
-  if (commitsUntilRetry_ > 0) {
-    --commitsUntilRetry_;
-    return;
-  }
-  if (!db_) Retry();
+  TakeUpWrite();
+  if (!ReadyToWrite()) return;
   if (db_ && WriteUnsaved()) return;
   commitsUntilRetry_ = kRetryCommits;
 }
 
-bool PrefStore::WriteUnsaved() {
-  sqlite3* h = db_->handle;
-  Failure f = Exec(h, "BEGIN IMMEDIATE;");
-  sqlite3_stmt* s = db_->upsert;
-  for (auto it = unsaved_.begin(); f.fault == Fault::kNone && it != unsaved_.end(); ++it) {
-    const Value& v = values_.find(*it)->second;
-    sqlite3_reset(s);
-    // The key is bound, never spliced into SQL: keys carry scene object names.
-    int rc = sqlite3_bind_text(s, 1, it->data(), static_cast<int>(it->size()), SQLITE_STATIC);
-    if (rc == SQLITE_OK) {
-      rc = std::holds_alternative<int>(v) ? sqlite3_bind_int(s, 2, std::get<int>(v))
-                                          : sqlite3_bind_double(s, 2, static_cast<double>(std::get<float>(v)));
-    }
-    if (rc == SQLITE_OK) rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE) f = Fail(h, rc);
+void PrefStore::CommitInBackground() {
+#ifdef __EMSCRIPTEN__
+  Commit();
+#else
+  holding_ = false;
+  // One transaction per frame, in order, as Commit() would make them: the previous one has had
+  // a whole frame to land, so this rarely waits.
+  TakeUpWrite();
+  if (!ReadyToWrite()) return;
+  if (!db_) {
+    commitsUntilRetry_ = kRetryCommits;
+    return;
   }
-  sqlite3_reset(s);
-  sqlite3_clear_bindings(s);
-  if (f.fault == Fault::kNone) f = Exec(h, "COMMIT;");
-  if (f.fault == Fault::kNone) {
-    unsaved_.clear();
+  if (!writer_) writer_ = std::make_unique<Writer>();
+  Rows rows;
+  for (const std::string& key : unsaved_) rows.emplace_back(key, values_.find(key)->second);
+  sent_ = std::move(unsaved_);
+  unsaved_.clear();
+  {
+    std::lock_guard<std::mutex> lock(writer_->m);
+    writer_->db = db_.get();
+    writer_->rows = std::move(rows);
+    writer_->queued = true;
+  }
+  writer_->busy = true;
+  writer_->cv.notify_all();
+#endif
+}
+
+// Whether a commit should write now; a store lost since the last commit is opened again.
+bool PrefStore::ReadyToWrite() {
+  if (state_ == SaveState::kSaving && unsaved_.empty()) return false;
+  if (state_ != SaveState::kSaving && !retryable_) return false;
+  if (commitsUntilRetry_ > 0) {
+    --commitsUntilRetry_;
+    return false;
+  }
+  if (!db_) Retry();
+  return true;
+}
+
+void PrefStore::TakeUpWrite() {
+  if (!writer_ || !writer_->busy) return;
+  Failure f;
+  {
+    std::unique_lock<std::mutex> lock(writer_->m);
+    writer_->cv.wait(lock, [this] { return writer_->done; });
+    writer_->done = false;
+    f = std::move(writer_->outcome);
+  }
+  writer_->busy = false;
+  if (!AfterWrite(f.fault == Fault::kNone, f.what)) commitsUntilRetry_ = kRetryCommits;
+}
+
+bool PrefStore::WriteUnsaved() {
+  Rows rows;
+  for (const std::string& key : unsaved_) rows.emplace_back(key, values_.find(key)->second);
+  sent_ = std::move(unsaved_);
+  unsaved_.clear();
+  const Failure f = WriteRows(*db_, rows);
+  return AfterWrite(f.fault == Fault::kNone, f.what);
+}
+
+bool PrefStore::AfterWrite(bool written, const std::string& why) {
+  if (written) {
+    sent_.clear();
     if (db_->failing) Report(path_, "writing works again");
     db_->failing = false;
     state_ = SaveState::kSaving;
     if (afterCommit) afterCommit();
     return true;
   }
-  Exec(h, "ROLLBACK;");
-  if (!db_->failing) Report(path_, "could not save (" + f.what + "); progress holds for this run and is tried again");
+  // Memory still holds their newest values: the next write takes them again.
+  unsaved_.insert(sent_.begin(), sent_.end());
+  sent_.clear();
+  if (!db_->failing) Report(path_, "could not save (" + why + "); progress holds for this run and is tried again");
   db_->failing = true;
   state_ = SaveState::kFailing;
   retryable_ = true;

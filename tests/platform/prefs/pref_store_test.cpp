@@ -543,6 +543,76 @@ TEST_F(PrefStoreTest, ADiskThatRefusedWritesIsTriedAgain) {
   }
 }
 
+// Reads an integer the way a crash now would leave it.
+int OnDisk(const std::string& path, const char* key) {
+  int v = 0;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1;", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+    v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return v;
+}
+
+// Ends frames (up to a few seconds of them) until `key` reads `want` on disk.
+int FramesUntilOnDisk(rc::PrefStore& store, const std::string& path, const char* key, int want) {
+  int v = OnDisk(path, key);
+  for (int frame = 0; frame < 500 && v != want; ++frame) {
+    usleep(10000);
+    store.CommitInBackground();
+    v = OnDisk(path, key);
+  }
+  return v;
+}
+
+TEST_F(PrefStoreTest, FramesCommitInTheBackgroundAndLoseNothing) {
+  rc::PrefStore store(path_);
+  store.SetInt("Progress", 1);
+  store.Hold();
+  store.SetInt("Progress", 2);
+  store.SetInt("SubProgress", 3);
+  store.CommitInBackground();
+  // The next frame writes while that transaction may still be in flight.
+  store.Hold();
+  store.SetInt("WorldNumber", 4);
+  store.SetInt("Progress", 5);
+  EXPECT_EQ(store.GetInt("Progress"), 5);
+  EXPECT_EQ(FramesUntilOnDisk(store, path_, "WorldNumber", 4), 4);
+  EXPECT_EQ(OnDisk(path_, "SubProgress"), 3);
+  EXPECT_EQ(OnDisk(path_, "Progress"), 5);
+  EXPECT_TRUE(store.Saving());
+}
+
+TEST_F(PrefStoreTest, ABackgroundCommitTheDiskRefusesIsReportedAndTriedAgain) {
+  rc::PrefStore(path_).SetInt("WorldNumber", 3);
+  auto store = std::make_unique<rc::PrefStore>(path_);
+  {
+    rc::test::FullDisk full;
+    store->Hold();
+    store->SetInt("Progress", 4);
+    store->CommitInBackground();
+    store->Commit();  // takes up how the write in flight went
+    EXPECT_EQ(store->State(), rc::PrefStore::SaveState::kFailing);
+    store->Hold();
+    store->SetFloat("Coins", 50.0f);
+    store->CommitInBackground();
+  }
+  EXPECT_EQ(store->GetInt("Progress"), 4);
+  for (int i = 0; i <= rc::PrefStore::kRetryCommits; ++i) store->CommitInBackground();
+  EXPECT_EQ(FramesUntilOnDisk(*store, path_, "Progress", 4), 4);
+  store->Commit();
+  EXPECT_TRUE(store->Saving());
+  store.reset();
+  rc::PrefStore reopened(path_);
+  EXPECT_EQ(reopened.GetInt("Progress"), 4);
+  EXPECT_EQ(reopened.GetFloat("Coins"), 50.0f);
+  EXPECT_EQ(reopened.GetInt("WorldNumber"), 3);
+}
+
 TEST_F(PrefStoreTest, StrangeFilesAtTheStorePlaceAreReported) {
   struct Case {
     const char* name;

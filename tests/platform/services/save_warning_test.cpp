@@ -42,7 +42,8 @@ TEST(SaveWarning, AFullDiskIsShownUntilWritingWorksAgain) {
   h->Frames(rc::PrefStore::kRetryCommits + 2);
   EXPECT_EQ(ShownWarning(*h), "");
   EXPECT_TRUE(h->engine().Prefs().Saving());
-  // Read as a second copy would: what reached the disk.
+  // Read as a second copy would: what reached the disk, once the write in flight has landed.
+  h->engine().Prefs().Commit();
   EXPECT_EQ(rc::PrefStore(h->engine().Config().prefsPath).GetInt("Progress"), 5);
 }
 
