@@ -459,7 +459,7 @@ struct PrefStore::Writer {
   bool done = false;    // the thread has written them; outcome tells how it went
   bool stop = false;
   Failure outcome;
-  bool busy = false;  // (game's thread only) a batch was handed over and not yet taken up
+  bool busy = false;                      // (game's thread only) a batch was handed over and not yet taken up
   std::thread thread{[this] { Run(); }};  // last, so that it starts with the rest in place
 
   ~Writer() {
