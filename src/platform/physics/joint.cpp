@@ -376,6 +376,13 @@ void PhysicsModule::ProjectJoints() {
                                  : j.frameOther.getOrigin();
     return pb - pa;
   };
+  // A pass measures again only the joints whose bodies a move has shifted since they were
+  // last found closed: the gap depends on the two bodies' placements alone.
+  const uint64_t stepStart = ++projectionClock_;
+  auto closedSince = [stepStart](const JointRec& j) {
+    return j.closedAt >= stepStart && j.own->projectedAt <= j.closedAt &&
+           (!j.other || j.other->projectedAt <= j.closedAt);
+  };
   // Most steps leave every pivot within the slack: then there is nothing to move, and no need
   // to find out which bodies lie on something fixed.
   bool any = false, gapped = false;
@@ -384,7 +391,11 @@ void PhysicsModule::ProjectJoints() {
     j->own->pinned = false;
     if (j->other) j->other->pinned = false;
     any = true;
-    gapped = gapped || gapOf(*j).length() > kProjectionSlack;
+    if (gapOf(*j).length() > kProjectionSlack) {
+      gapped = true;
+    } else {
+      j->closedAt = projectionClock_;
+    }
   }
   if (!any || !gapped) return;
   // Projection knows nothing of contacts: a light pelvis pulled towards a heavy chest lying on
@@ -406,17 +417,26 @@ void PhysicsModule::ProjectJoints() {
       if (!j->constraint) continue;
       btRigidBody& a = *j->own->rb;
       btRigidBody* b = j->other ? j->other->rb : nullptr;
-      if (!a.isActive() && (!b || !b->isActive())) continue;
+      if (closedSince(*j) || (!a.isActive() && (!b || !b->isActive()))) continue;
       const btVector3 gap = gapOf(*j);
       float len = gap.length();
-      if (len <= kProjectionSlack) continue;
+      if (len <= kProjectionSlack) {
+        j->closedAt = projectionClock_;
+        continue;
+      }
       float wa = a.getInvMass(), wb = b ? b->getInvMass() : 0;
       bool pinnedOwn = j->own->pinned, pinnedOther = j->other && j->other->pinned;
       if (pinnedOwn != pinnedOther) (pinnedOwn ? wa : wb) *= kPinnedShare;
       if (wa + wb <= 0) continue;
       btVector3 fix = gap * ((len - kProjectionSlack) / len / (wa + wb));
-      if (wa > 0) a.getWorldTransform().setOrigin(a.getWorldTransform().getOrigin() + fix * wa);
-      if (wb > 0) b->getWorldTransform().setOrigin(b->getWorldTransform().getOrigin() - fix * wb);
+      if (wa > 0) {
+        a.getWorldTransform().setOrigin(a.getWorldTransform().getOrigin() + fix * wa);
+        j->own->projectedAt = ++projectionClock_;
+      }
+      if (wb > 0) {
+        b->getWorldTransform().setOrigin(b->getWorldTransform().getOrigin() - fix * wb);
+        j->other->projectedAt = ++projectionClock_;
+      }
       moved = true;
     }
     if (!moved) break;

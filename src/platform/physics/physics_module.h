@@ -142,6 +142,9 @@ class PhysicsModule : public EngineModule {
   std::vector<std::unique_ptr<physics_detail::JointRec>> joints_;
   bool jointsDirty_ = false;
   int breakableJoints_ = 0;  // joints in the world with a finite break force
+  // Ticks at every move joint projection makes and at every step, so that a joint whose bodies
+  // have not moved since its pivots were found within the slack is not measured again.
+  uint64_t projectionClock_ = 0;
   int nextGroup_ = 1;
 
   std::vector<physics_detail::TriggerPair> pairs_, nextPairs_, entered_, left_;

@@ -69,6 +69,7 @@ struct BodyRec {
   bool directShape = false;       // the one solid's own shape is the body's shape (no compound)
   std::vector<JointRec*> joints;  // joints whose Bullet constraint holds this body now
   bool pinned = false;            // touching something fixed, this step (joint projection)
+  uint64_t projectedAt = 0;       // PhysicsModule::projectionClock_ when projection last moved it
   int group = 0;                  // bodies joined without collision share a non-zero group (kept in userIndex2)
 };
 
@@ -83,6 +84,7 @@ struct JointRec {
   btTransform frameOther = btTransform::getIdentity();
   bool breakable = false;  // a finite break force is set on the constraint
   int slot = -1;           // index in PhysicsModule::joints_, which owns the record
+  uint64_t closedAt = 0;   // projectionClock_ when its pivots were last found within the slack
 };
 
 // The hot per-step view of a body, kept contiguous.
