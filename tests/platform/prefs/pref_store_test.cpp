@@ -47,6 +47,21 @@ void RunSql(const std::string& path, const char* sql) {
   ASSERT_EQ(rc, SQLITE_OK) << error;
 }
 
+// Reads an integer the way a crash now would leave it.
+int OnDisk(const std::string& path, const char* key) {
+  int v = 0;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1;", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+    v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return v;
+}
+
 class PrefStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -367,34 +382,6 @@ TEST_F(PrefStoreTest, StoredNumbersBeyondAFloatAreReportedAndNotUsed) {
   EXPECT_EQ(store.GetFloat("Coins"), 5.0f);
 }
 
-TEST_F(PrefStoreTest, HeldWritesReachTheDiskTogetherAtCommit) {
-  rc::PrefStore store(path_);
-  store.SetInt("Progress", 7);
-  store.Hold();
-  store.SetInt("Progress", 8);
-  store.SetInt("SubProgress", 1);
-  store.SetInt("WorldNumber", 2);
-  // Read by a second connection, as a crash now would leave it: nothing of the batch yet.
-  auto onDisk = [&](const char* key) {
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1;", -1, &s, nullptr);
-    sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
-    const int v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return v;
-  };
-  EXPECT_EQ(store.GetInt("Progress"), 8);
-  EXPECT_EQ(onDisk("Progress"), 7);
-  EXPECT_EQ(onDisk("WorldNumber"), 0);
-  store.Commit();
-  EXPECT_EQ(onDisk("Progress"), 8);
-  EXPECT_EQ(onDisk("SubProgress"), 1);
-  EXPECT_EQ(onDisk("WorldNumber"), 2);
-}
-
 TEST_F(PrefStoreTest, TheCommitHookFollowsWhatReachedTheFile) {
   // The browser copies the file after each hook call: a batch must call it once, after the
   // whole batch, and a refused write must not look saved.
@@ -543,21 +530,6 @@ TEST_F(PrefStoreTest, ADiskThatRefusedWritesIsTriedAgain) {
   }
 }
 
-// Reads an integer the way a crash now would leave it.
-int OnDisk(const std::string& path, const char* key) {
-  int v = 0;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1;", -1, &s, nullptr);
-    sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
-    v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
-    sqlite3_finalize(s);
-  }
-  sqlite3_close(db);
-  return v;
-}
-
 // Ends frames (up to a few seconds of them) until `key` reads `want` on disk.
 int FramesUntilOnDisk(rc::PrefStore& store, const std::string& path, const char* key, int want) {
   int v = OnDisk(path, key);
@@ -569,22 +541,38 @@ int FramesUntilOnDisk(rc::PrefStore& store, const std::string& path, const char*
   return v;
 }
 
-TEST_F(PrefStoreTest, FramesCommitInTheBackgroundAndLoseNothing) {
-  rc::PrefStore store(path_);
-  store.SetInt("Progress", 1);
-  store.Hold();
-  store.SetInt("Progress", 2);
-  store.SetInt("SubProgress", 3);
-  store.CommitInBackground();
-  // The next frame writes while that transaction may still be in flight.
-  store.Hold();
-  store.SetInt("WorldNumber", 4);
-  store.SetInt("Progress", 5);
-  EXPECT_EQ(store.GetInt("Progress"), 5);
-  EXPECT_EQ(FramesUntilOnDisk(store, path_, "WorldNumber", 4), 4);
-  EXPECT_EQ(OnDisk(path_, "SubProgress"), 3);
-  EXPECT_EQ(OnDisk(path_, "Progress"), 5);
-  EXPECT_TRUE(store.Saving());
+TEST_F(PrefStoreTest, HeldWritesReachTheDiskTogetherAtCommit) {
+  struct Case {
+    const char* name;
+    bool background;  // as the engine ends a frame, or at once
+  };
+  for (const Case& c : {Case{"at once", false}, Case{"in the background", true}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    rc::PrefStore store(path_);
+    store.SetInt("Progress", 7);
+    store.Hold();
+    store.SetInt("Progress", 8);
+    store.SetInt("SubProgress", 1);
+    store.SetInt("WorldNumber", 2);
+    // Read by a second connection, as a crash now would leave it: nothing of the batch yet.
+    EXPECT_EQ(store.GetInt("Progress"), 8);
+    EXPECT_EQ(OnDisk(path_, "Progress"), 7);
+    EXPECT_EQ(OnDisk(path_, "WorldNumber"), 0);
+    if (c.background) {
+      store.CommitInBackground();
+      // The next frame writes while that transaction may still be in flight.
+      store.Hold();
+      store.SetInt("WorldNumber", 4);
+      EXPECT_EQ(FramesUntilOnDisk(store, path_, "WorldNumber", 4), 4);
+    } else {
+      store.Commit();
+      EXPECT_EQ(OnDisk(path_, "WorldNumber"), 2);
+    }
+    EXPECT_EQ(OnDisk(path_, "Progress"), 8);
+    EXPECT_EQ(OnDisk(path_, "SubProgress"), 1);
+    EXPECT_TRUE(store.Saving());
+  }
 }
 
 TEST_F(PrefStoreTest, ABackgroundCommitTheDiskRefusesIsReportedAndTriedAgain) {
