@@ -4,6 +4,7 @@
 // and one for the whole set, as a fresh start makes it.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>

@@ -422,6 +422,18 @@ namespace {
 
 using Rows = std::vector<std::pair<std::string, PrefStore::Value>>;
 
+// The rows of the keys not yet on disk, which move from `unsaved` to `sent` until the
+// transaction's outcome is known.
+Rows SendUnsaved(const PrefStore::Values& values, std::set<std::string, std::less<>>& unsaved,
+                 std::set<std::string, std::less<>>& sent) {
+  Rows rows;
+  rows.reserve(unsaved.size());
+  for (const std::string& key : unsaved) rows.emplace_back(key, values.find(key)->second);
+  sent = std::move(unsaved);
+  unsaved.clear();
+  return rows;
+}
+
 // One transaction: a crash or a refusal keeps all of the rows or none.
 Failure WriteRows(const Connection& db, const Rows& rows) {
   sqlite3* h = db.handle;
@@ -646,10 +658,7 @@ void PrefStore::CommitInBackground() {
     return;
   }
   if (!writer_) writer_ = std::make_unique<Writer>();
-  Rows rows;
-  for (const std::string& key : unsaved_) rows.emplace_back(key, values_.find(key)->second);
-  sent_ = std::move(unsaved_);
-  unsaved_.clear();
+  Rows rows = SendUnsaved(values_, unsaved_, sent_);
   {
     std::lock_guard<std::mutex> lock(writer_->m);
     writer_->db = db_.get();
@@ -687,11 +696,7 @@ void PrefStore::TakeUpWrite() {
 }
 
 bool PrefStore::WriteUnsaved() {
-  Rows rows;
-  for (const std::string& key : unsaved_) rows.emplace_back(key, values_.find(key)->second);
-  sent_ = std::move(unsaved_);
-  unsaved_.clear();
-  const Failure f = WriteRows(*db_, rows);
+  const Failure f = WriteRows(*db_, SendUnsaved(values_, unsaved_, sent_));
   return AfterWrite(f.fault == Fault::kNone, f.what);
 }
 
