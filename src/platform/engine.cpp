@@ -33,6 +33,9 @@ std::vector<Engine*>& LiveEngines() {
 }
 
 constexpr double kTimeEpsilon = 1e-6;
+// Removed objects freed per frame: a level's few thousand go within a second of the next
+// level starting, at a cost no frame notices.
+constexpr size_t kFreedPerFrame = 256;
 
 }  // namespace
 
@@ -83,6 +86,7 @@ Engine::~Engine() {
   // Everything goes, kept objects too, with their removal hooks, while the modules still exist.
   for (auto& r : roots_) r->keepOnLoad_ = false;
   ClearScene();
+  FreeReleased(released_.size());
   for (auto& m : modules_) m->OnEngineStop(*this);
   for (auto& slot : routines_)
     if (slot.handle) slot.handle.destroy();
@@ -108,6 +112,7 @@ void Engine::ReportError(std::string message) {
 
 void Engine::Frame(float realSeconds) {
   inFrame_ = true;
+  FreeReleased(kFreedPerFrame);
   unscaledDeltaTime_ = realSeconds;
   unscaledNow_ += realSeconds;
   deltaTime_ = realSeconds * timeScale_;
@@ -540,6 +545,25 @@ void Engine::Teardown(GameObject& obj) {
   }
 }
 
+void Engine::Release(std::shared_ptr<GameObject> root) {
+  // Each object of the tree is queued on its own, its children cut loose, so that freeing a
+  // building does not free its hundreds of blocks in the same frame.
+  std::vector<std::shared_ptr<GameObject>> stack{std::move(root)};
+  while (!stack.empty()) {
+    std::shared_ptr<GameObject> o = std::move(stack.back());
+    stack.pop_back();
+    o->released_ = true;
+    for (auto& c : o->components_) c->released_ = true;
+    for (auto& child : o->children_) stack.push_back(std::move(child));
+    o->children_.clear();
+    released_.push_back(std::move(o));
+  }
+}
+
+void Engine::FreeReleased(size_t count) {
+  for (; count > 0 && !released_.empty(); --count) released_.pop_front();
+}
+
 void Engine::Flush() {
   // Delayed removals whose time has come join this flush.
   if (!delayedRemovals_.empty()) {
@@ -620,9 +644,12 @@ void Engine::Flush() {
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](auto& t) { return t.dead; }), timers_.end());
     for (auto& [tag, v] : tagIndex_)
       v.erase(std::remove_if(v.begin(), v.end(), [](GameObject* o) { return !o->live_; }), v.end());
-    // Objects and components are freed here, after every list that pointed at them is clean.
-    released.clear();
-    releasedComponents.clear();
+    // Released only now, after every list that pointed at them is clean.
+    for (auto& c : releasedComponents) {
+      c->released_ = true;
+      released_.push_back(std::move(c));
+    }
+    for (auto& o : released) Release(std::move(o));
   }
 
   if (pendingScene_) {

@@ -2,6 +2,7 @@
 // The engine: owns the scene, runs the frame, and hosts the platform modules.
 //
 // One frame, top to bottom (Engine::Frame):
+//   0. a few of the objects removed in earlier frames are freed (they were gone already)
 //   1. modules poll input into this frame's state
 //   2. Start of every component enabled since the last frame
 //   3. fixed steps of 0.02 game seconds, as many as the scaled time owes (at most
@@ -14,6 +15,7 @@
 //      frame's preference writes are committed as one transaction
 //   8. modules render (window front end only)
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -233,6 +235,10 @@ class Engine {
   void ClearScene();
   void RemoveNow(GameObject* obj);
   void Teardown(GameObject& obj);
+  /// Marks a removed tree as gone and queues each of its objects to be freed on its own.
+  void Release(std::shared_ptr<GameObject> root);
+  /// Frees up to `count` released objects and components, oldest first.
+  void FreeReleased(size_t count);
   void Register(GameObject& o);
   void Unregister(GameObject& o);
   /// Resumes a routine; false when it stopped itself while running (it is gone then).
@@ -282,6 +288,10 @@ class Engine {
   std::vector<GameObject*> removals_;
   std::vector<Component*> componentRemovals_;
   std::vector<DelayedRemoval> delayedRemovals_;
+  // Removed objects and components waiting to be freed. Freeing a whole level's worth in the
+  // frame that loads the next one made that frame the longest of the game, so each frame frees
+  // a few; nothing can reach them meanwhile (Refs read them as gone, every list is clean).
+  std::deque<std::shared_ptr<void>> released_;
   std::vector<std::string> errors_;
 
   // run lists, by execution order

@@ -190,6 +190,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
  private:
   friend class Engine;
   friend class Component;
+  template <class>
+  friend class Ref;
   void Attach(std::shared_ptr<Component> c);
   // A template rather than a std::function: these lookups run every frame in places (a fading
   // ragdoll's parts), and a call through std::function per object is most of their cost.
@@ -217,6 +219,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool removalPending_ = false;
   bool live_ = false;
   bool keepOnLoad_ = false;
+  bool released_ = false;  // removed for good; Refs read it as gone while it waits to be freed
   uint64_t id_ = 0;
   uint32_t sceneGeneration_ = 0;
 
@@ -294,6 +297,8 @@ class Component : public std::enable_shared_from_this<Component> {
  private:
   friend class Engine;
   friend class GameObject;
+  template <class>
+  friend class Ref;
   GameObject* owner_ = nullptr;
   const ClassInfo* class_ = nullptr;
   bool enabled_ = true;
@@ -301,6 +306,7 @@ class Component : public std::enable_shared_from_this<Component> {
   bool started_ = false;  // Start has run
   bool running_ = false;  // between OnEnable and OnDisable
   bool removalPending_ = false;
+  bool released_ = false;                       // as GameObject::released_
   uint64_t seq_ = 0;                            // creation order, for a stable run order
   mutable detail::Kinship* kinship_ = nullptr;  // found on the first lookup by type
 

@@ -17,9 +17,10 @@ class Ref {
 
   /// The target, or nullptr once it is gone.
   T* Get() const {
-    // Targets are owned by the scene and freed only at the frame's flush point, so the raw
-    // pointer stays valid until then.
-    return ptr_.lock().get();
+    // A removed target is gone at the frame's flush point, though the engine may free its
+    // memory a few frames later; until it is released, the raw pointer stays valid.
+    T* p = ptr_.lock().get();
+    return p && !p->released_ ? p : nullptr;
   }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }

@@ -48,7 +48,7 @@ struct AnimatorRuntime {
     bool resolved = false;
     GameObject* obj = nullptr;
     Ref<GameObject> objRef;
-    std::weak_ptr<Component> comp;
+    Ref<Component> comp;
     void* addr = nullptr;
   };
   struct PendingEvent {
@@ -131,7 +131,7 @@ struct AnimatorRuntime {
       if (k.prop == AnimProp::Field) {
         for (auto& c : o->Components())
           if (IsA(c->Class(), k.cls)) {
-            t.comp = c;
+            t.comp = Ref<Component>(c);
             t.addr = k.field->address(*c);
             break;
           }
@@ -145,7 +145,7 @@ struct AnimatorRuntime {
       t.objRef = o->SelfRef();
     }
     if (!t.obj || !t.objRef) return nullptr;
-    if (ctrl->channels[ch].prop == AnimProp::Field && t.comp.expired()) return nullptr;
+    if (ctrl->channels[ch].prop == AnimProp::Field && !t.comp) return nullptr;
     return &t;
   }
 

@@ -105,7 +105,7 @@ void AudioModule::Start(AudioSource& source, const SoundRef& sound, float volume
   MakeRoomFor(*sound);
   Voice v;
   v.data = &data;
-  v.owner = source.shared_from_this();
+  v.owner = Ref<Component>(source.shared_from_this());
   v.source = &source;
   v.sound = sound.get();
   v.gain = sound->volume * volumeScale;
@@ -169,14 +169,13 @@ void AudioModule::StepVoices(float* out, size_t samples) {
   const float master = g_masterVolume;
   float duckTarget = 0;
   for (const auto& v : voices_)
-    if (v.sound && !v.owner.expired()) duckTarget = std::max(duckTarget, v.sound->duck);
+    if (v.sound && v.owner) duckTarget = std::max(duckTarget, v.sound->duck);
   const float seconds = static_cast<float>(samples) / Audio::kSampleRate;
   const float duckFrom = duckLevel_;
   duckLevel_ = duckTarget >= duckLevel_ ? duckTarget
                                         : std::max(duckTarget, duckLevel_ - kDuckReleasePerSecond * seconds);
   for (auto& v : voices_) {
-    auto owner = v.owner.lock();
-    if (!owner) {
+    if (!v.owner) {
       v.data = nullptr;
       continue;
     }

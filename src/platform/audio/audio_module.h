@@ -54,7 +54,7 @@ class AudioModule : public EngineModule {
  private:
   struct Voice {
     const std::vector<float>* data = nullptr;
-    std::weak_ptr<Component> owner;
+    Ref<Component> owner;  // the voice falls silent when its source goes
     const AudioSource* source = nullptr;
     const Sound* sound = nullptr;
     double pos = 0;

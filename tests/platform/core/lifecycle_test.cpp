@@ -149,6 +149,55 @@ TEST_F(Lifecycle, SceneLoadReplacesEverythingButKeptObjects) {
   EXPECT_GE(Ticker::Steps, 4) << "the kept object's routine goes on across the load";
 }
 
+TEST_F(Lifecycle, ARemovedLevelIsGoneAtOnceAndFreedOverTheFramesAfter) {
+  // A building of many blocks, as the later worlds have: the load must not free them all in
+  // its own frame, yet nothing may reach them once they are removed.
+  constexpr int kBlocks = 1500;
+  std::string blocks;
+  for (int i = 0; i < kBlocks; ++i)
+    blocks += std::string(i ? "," : "") + R"({"name": "B)" + std::to_string(i) +
+              R"(", "components": [{"type": "Tally"}]})";
+  const std::string looseObject = R"({"name": "Loose", "components": [{"type": "Tally"}, {"type": "Probe"}]})";
+  Write("scenes/First.json",
+        R"({"objects": [{"name": "Building", "children": [)" + blocks + "]}, " + looseObject + "]}");
+  Write("scenes/Second.json", R"({"objects": [{"name": "Fresh"}]})");
+  Harness& h = Start("First");
+  h.Frame();
+  ASSERT_EQ(Tally::Alive, kBlocks + 1);
+
+  // A component removed on its own is gone at the flush, its object staying.
+  GameObject* loose = h.Find("Loose");
+  Ref<Tally> looseTally = loose->GetComponent<Tally>()->SelfRef<Tally>();
+  loose->RemoveComponent(looseTally.Get());
+  EXPECT_TRUE(looseTally) << "still there until the frame's flush";
+  h.Frame();
+  EXPECT_FALSE(looseTally);
+  EXPECT_EQ(loose->GetComponent<Tally>(), nullptr);
+  EXPECT_NE(loose->GetComponent<Probe>(), nullptr);
+
+  Ref<GameObject> building = h.Find("Building")->SelfRef();
+  Ref<Tally> block = building->Child(kBlocks / 2)->GetComponent<Tally>()->SelfRef<Tally>();
+  Ref<Probe> probe = loose->GetComponent<Probe>()->SelfRef<Probe>();
+  Scenes::Load(1);
+  h.Frame();
+  EXPECT_FALSE(building);
+  EXPECT_FALSE(block);
+  EXPECT_FALSE(probe);
+  EXPECT_EQ(h.Find("Building"), nullptr);
+  h.Frame();
+  EXPECT_GT(Tally::Alive, 0) << "a level is freed over several frames, not in one";
+  EXPECT_LT(Tally::Alive, kBlocks + 1) << "freeing starts in the frame after the load";
+  h.Seconds(1);
+  EXPECT_EQ(Tally::Alive, 0) << "within a second of the next level";
+
+  Start("First");
+  Scenes::Load(1);
+  harness_->Frame();
+  ASSERT_GT(Tally::Alive, 0);
+  harness_.reset();
+  EXPECT_EQ(Tally::Alive, 0) << "an engine that stops frees what was still waiting";
+}
+
 TEST_F(Lifecycle, TagsAreFoundOnlyOnActiveObjects) {
   Write("scenes/First.json", R"({"objects": [
       {"name": "A", "tag": "Criminal"}, {"name": "B", "tag": "Criminal", "active": false},

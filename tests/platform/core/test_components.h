@@ -106,6 +106,15 @@ class SelfSwitchOff : public Component {
   static void Describe(ClassBuilder<SelfSwitchOff>& c) { c.Static("Steps", &Steps); }
 };
 
+/// Counts how many exist, so tests can tell a removed component from a freed one.
+class Tally : public Component {
+  RC_COMPONENT_CLASS(Tally)
+ public:
+  static inline int Alive = 0;
+  Tally() { ++Alive; }
+  ~Tally() override { --Alive; }
+};
+
 /// Declared to start before everything else, like a level controller before level loading.
 class EarlyBird : public Component {
   RC_COMPONENT_CLASS(EarlyBird)
