@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/physics/physics_module.h"
 
@@ -68,20 +69,103 @@ struct SweepFromOutside : SweepQuery {
   }
 };
 
-struct OverlapQuery : btCollisionWorld::ContactResultCallback, QueryFilter {
-  const btCollisionObject* probe = nullptr;
+// How far point `p` is outside a collider's shape placed at `at`, as Bullet's narrowphase
+// measures it: the distance to the shape's core minus its margin. Only the shapes colliders
+// make are known; nullopt for any other.
+std::optional<btScalar> GapFrom(const btCollisionShape& shape, const btTransform& at, const btVector3& p) {
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const auto& box = static_cast<const btBoxShape&>(shape);
+      const btVector3 local = at.invXform(p);
+      const btVector3 core = box.getHalfExtentsWithoutMargin();
+      btVector3 nearest = local;
+      nearest.setMax(-core);
+      nearest.setMin(core);
+      return (local - nearest).length() - box.getMargin();
+    }
+    case SPHERE_SHAPE_PROXYTYPE:
+      return (p - at.getOrigin()).length() - static_cast<const btSphereShape&>(shape).getRadius();
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      const int axis = capsule.getUpAxis();
+      const btScalar half = capsule.getHalfHeight();
+      btVector3 local = at.invXform(p);
+      btVector3 onSegment(0, 0, 0);
+      onSegment[axis] = std::clamp(local[axis], -half, half);
+      return (local - onSegment).length() - capsule.getRadius();
+    }
+    default: return std::nullopt;
+  }
+}
+
+// The colliders a ball touches. Bullet's contact test would run its general convex solver on
+// every candidate, building and freeing an algorithm and a manifold each time, and a blast asks
+// about dozens of blocks at once; a point's distance to a box, ball or capsule is closed form.
+// Candidates come from the same broadphase, and compound children are culled by the same
+// bounds, so the colliders found are those Bullet's test finds, up to its rounding.
+struct OverlapQuery : btBroadphaseAabbCallback, QueryFilter {
+  btVector3 centre, lo, hi;
+  btScalar radius = 0;
+  btCollisionWorld* world = nullptr;
+  btCollisionObject* probe = nullptr;  // for a shape only Bullet can measure
   std::vector<Collider*>* out = nullptr;
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return Wants(proxy); }
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                           const btCollisionObjectWrapper* w1, int, int index1) override {
-    if (cp.getDistance() > kTouch) return 0;
-    bool firstIsProbe = w0->getCollisionObject() == probe;
-    if (Collider* c = Accept(firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject(),
-                             firstIsProbe ? index1 : index0))
-      out->push_back(c);
-    return 0;
+  // Bullet's own test, for an object with a shape of a kind colliders do not make.
+  struct Fallback : btCollisionWorld::ContactResultCallback {
+    OverlapQuery* query = nullptr;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+      if (cp.getDistance() > kTouch) return 0;
+      bool firstIsProbe = w0->getCollisionObject() == query->probe;
+      query->Found(firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject(), firstIsProbe ? index1 : index0);
+      return 0;
+    }
+  };
+
+  void Found(const btCollisionObject* object, int index) {
+    if (Collider* c = Accept(object, index)) out->push_back(c);
   }
+  // Which of `object`'s shapes the ball touches, into `touched` (-1: the object's own shape);
+  // false when one of them is of a kind GapFrom does not know.
+  bool Measure(const btCollisionObject& object, std::vector<int>& touched) const {
+    const btCollisionShape& shape = *object.getCollisionShape();
+    const btTransform& at = object.getWorldTransform();
+    if (shape.getShapeType() == EMPTY_SHAPE_PROXYTYPE) return true;
+    if (!shape.isCompound()) {
+      std::optional<btScalar> gap = GapFrom(shape, at, centre);
+      if (gap && *gap - radius <= kTouch) touched.push_back(-1);
+      return gap.has_value();
+    }
+    const auto& compound = static_cast<const btCompoundShape&>(shape);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+      const btCollisionShape& child = *compound.getChildShape(i);
+      const btTransform childAt = at * compound.getChildTransform(i);
+      btVector3 childLo, childHi;
+      child.getAabb(childAt, childLo, childHi);
+      if (!TestAabbAgainstAabb2(childLo, childHi, lo, hi)) continue;
+      std::optional<btScalar> gap = GapFrom(child, childAt, centre);
+      if (!gap) return false;
+      if (*gap - radius <= kTouch) touched.push_back(i);
+    }
+    return true;
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (!Wants(proxy)) return true;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    touched_.clear();
+    if (Measure(*object, touched_)) {
+      for (int index : touched_) Found(object, index);
+    } else {
+      Fallback f;
+      f.query = this;
+      world->contactPairTest(probe, object, f);
+    }
+    return true;
+  }
+
+ private:
+  std::vector<int> touched_;
 };
 
 void FillHit(RaycastHit* hit, Collider* c, const btVector3& point, const btVector3& normal, float distance) {
@@ -155,11 +239,15 @@ int PhysicsModule::OverlapSphere(Vec3 centre, float radius, std::vector<Collider
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
   OverlapQuery q;
   q.module = this;
-  q.probe = &probe;
   q.mask = layerMask;
   q.hitTriggers = queriesHitTriggers;
+  q.centre = ToBt(centre);
+  q.radius = radius;
+  ball.getAabb(probe.getWorldTransform(), q.lo, q.hi);
+  q.world = world_.get();
+  q.probe = &probe;
   q.out = &out;
-  world_->contactTest(&probe, q);
+  broadphase_->aabbTest(q.lo, q.hi, q);
   std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->CreationIndex() < b->CreationIndex(); });
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return static_cast<int>(out.size());

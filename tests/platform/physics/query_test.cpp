@@ -1,5 +1,9 @@
 // Ray casts, sphere casts and overlap queries: what they see and what they report.
+#include <algorithm>
+#include <random>
+
 #include "physics_fixture.h"
+#include "platform/physics/physics_module.h"
 
 namespace rc::test {
 namespace {
@@ -137,6 +141,91 @@ TEST_F(Queries, ShapesFollowScaleAndRunTimeRadius) {
   Step();
   ASSERT_TRUE(Physics::Raycast(Vec3(5, 0, 10), Dir::left, 10, &hit));
   EXPECT_NEAR(hit.point.x, 2, 1e-3f);
+}
+
+// The overlap measures boxes, balls and capsules itself rather than through Bullet's general
+// contact test; over a jumble of every kind of collider, turned, scaled, off-centre and on
+// bodies of several, both must find the same ones.
+TEST_F(Queries, OverlapFindsWhatBulletsContactTestFinds) {
+  std::mt19937 rng(7);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto somewhere = [&](float r) { return Vec3(uniform(-r, r), uniform(-r, r), uniform(-r, r)); };
+  auto turned = [&](GameObject* o) {
+    o->SetEulerAngles(Vec3(uniform(0, 360), uniform(0, 360), uniform(0, 360)));
+    return o;
+  };
+  auto addShape = [&](GameObject* o, int kind) {
+    if (kind == 0) {
+      o->AddComponent<BoxCollider>()->SetSize(Vec3(uniform(0.05f, 3), uniform(0.05f, 3), uniform(0.05f, 3)));
+    } else if (kind == 1) {
+      o->AddComponent<SphereCollider>()->SetRadius(uniform(0.1f, 1.5f));
+    } else {
+      auto* cap = o->AddComponent<CapsuleCollider>();
+      cap->SetDirection(kind - 2);
+      cap->SetRadius(uniform(0.1f, 0.8f));
+      cap->SetHeight(uniform(0.2f, 3));
+    }
+  };
+  for (int i = 0; i < 80; ++i) {
+    GameObject* o = turned(CreateObject("Piece"));
+    o->SetPosition(somewhere(6));
+    if (i % 4 == 0) o->SetLocalScale(Vec3(uniform(0.5f, 2), uniform(0.5f, 2), uniform(0.5f, 2)));
+    addShape(o, i % 5);
+  }
+  for (int i = 0; i < 12; ++i) {
+    GameObject* car = turned(CreateObject("Car"));
+    car->SetPosition(somewhere(6));
+    auto* rb = car->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    auto* cabin = car->AddComponent<BoxCollider>();
+    cabin->SetCenter(somewhere(0.5f));
+    for (int k = 0; k < 3; ++k) {
+      GameObject* part = turned(CreateObject("Part"));
+      part->SetParent(car, false);
+      part->SetLocalPosition(somewhere(1.5f));
+      addShape(part, (i + k) % 5);
+    }
+  }
+  Step();
+
+  PhysicsModule& module = PhysicsModule::Current();
+  struct Reference : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* probe = nullptr;
+    PhysicsModule* module = nullptr;
+    std::vector<Collider*> found;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+      const bool firstIsProbe = w0->getCollisionObject() == probe;
+      if (cp.getDistance() <= physics_detail::kTouch)
+        if (Collider* c = module->ColliderOf((firstIsProbe ? w1 : w0)->getCollisionObject(),
+                                             firstIsProbe ? index1 : index0))
+          found.push_back(c);
+      return 0;
+    }
+  };
+  auto sorted = [](std::vector<Collider*> v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return v;
+  };
+  int touching = 0;
+  for (int q = 0; q < 400; ++q) {
+    const Vec3 centre = somewhere(7);
+    const float radius = uniform(0.05f, 3);
+    btSphereShape ball(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&ball);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(centre.x, centre.y, centre.z)));
+    Reference ref;
+    ref.probe = &probe;
+    ref.module = &module;
+    module.World().contactTest(&probe, ref);
+    const std::vector<Collider*> expected = sorted(ref.found);
+    touching += static_cast<int>(expected.size());
+    ASSERT_EQ(sorted(Physics::OverlapSphere(centre, radius, Physics::AllLayers)), expected)
+        << "ball of " << radius << " at " << centre.x << ", " << centre.y << ", " << centre.z;
+  }
+  EXPECT_GT(touching, 400) << "the jumble must be dense enough for the comparison to mean something";
 }
 
 }  // namespace
