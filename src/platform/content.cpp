@@ -699,7 +699,7 @@ struct ContentStore::Impl {
     o->SetLocalScale(d.scale);
     if (d.scope) scopeRoots[d.scope] = o.get();
     for (auto& cd : d.components) {
-      Component* c = o->AddComponent(cd.cls->name);
+      Component* c = o->AddComponent(*cd.cls);
       c->SetEnabled(cd.enabled);
       for (auto& v : cd.values) {
         void* addr = v.field->address(*c);

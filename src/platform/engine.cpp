@@ -33,6 +33,15 @@ std::vector<Engine*>& LiveEngines() {
 }
 
 constexpr double kTimeEpsilon = 1e-6;
+
+// Pre-order over a tree: parents before their children, children in order; `fn` returns false
+// to leave an object's children out. A template, not a recursive std::function: a level's load
+// and teardown walk its thousands of objects several times.
+template <class F>
+void WalkTree(GameObject& root, F&& fn) {
+  if (!fn(root)) return;
+  for (const auto& child : root.Children()) WalkTree(*child, fn);
+}
 // Removed objects freed per frame: a level's few thousand go within a second of the next
 // level starting, at a cost no frame notices.
 constexpr size_t kFreedPerFrame = 256;
@@ -423,16 +432,15 @@ void Engine::Adopt(std::shared_ptr<GameObject> root, GameObject* parent, bool wa
   }
   Register(*root);
   // Active state without hooks first, so that hooks see a consistent tree.
-  std::function<void(GameObject&, bool)> settle = [&](GameObject& o, bool parentActive) {
-    o.activeInHierarchy_ = parentActive && o.activeSelf_;
+  WalkTree(*root, [&](GameObject& o) {
+    o.activeInHierarchy_ = (o.parent_ ? o.parent_->activeInHierarchy_ : true) && o.activeSelf_;
     o.MarkPlacementDirty();
     for (auto& c : o.components_) {
       c->owner_ = &o;
       AddToRunLists(*c);
     }
-    for (auto& ch : o.children_) settle(*ch, o.activeInHierarchy_);
-  };
-  settle(*root, parent ? parent->activeInHierarchy_ : true);
+    return true;
+  });
   if (wake) Wake(*root);
 }
 
@@ -440,12 +448,12 @@ void Engine::Wake(GameObject& root) { WakeTrees({&root}); }
 
 void Engine::WakeTrees(const std::vector<GameObject*>& roots) {
   std::vector<Component*> comps;
-  std::function<void(GameObject&)> collect = [&](GameObject& o) {
-    if (!o.activeInHierarchy_) return;
-    for (auto& c : o.components_) comps.push_back(c.get());
-    for (auto& ch : o.children_) collect(*ch);
-  };
-  for (GameObject* r : roots) collect(*r);
+  for (GameObject* r : roots)
+    WalkTree(*r, [&](GameObject& o) {
+      if (!o.activeInHierarchy_) return false;
+      for (auto& c : o.components_) comps.push_back(c.get());
+      return true;
+    });
   std::stable_sort(comps.begin(), comps.end(), [](Component* a, Component* b) {
     int oa = a->class_ ? a->class_->executionOrder : 0;
     int ob = b->class_ ? b->class_->executionOrder : 0;
@@ -491,11 +499,7 @@ void Engine::Destroy(GameObject* obj, float delaySeconds) {
     return;
   }
   if (obj->removalPending_) return;
-  std::function<void(GameObject&)> mark = [&](GameObject& o) {
-    o.removalPending_ = true;
-    for (auto& c : o.children_) mark(*c);
-  };
-  mark(*obj);
+  WalkTree(*obj, [](GameObject& o) { return o.removalPending_ = true; });
   ++structureStamp_;
   removals_.push_back(obj);
 }
@@ -519,11 +523,10 @@ void Engine::Teardown(GameObject& obj) {
   // Children first is not needed for hooks, but every component hears OnDisable before any
   // hears OnRemove, so removal hooks never see half-disabled neighbours.
   std::vector<GameObject*> all;
-  std::function<void(GameObject&)> collect = [&](GameObject& o) {
+  WalkTree(obj, [&](GameObject& o) {
     all.push_back(&o);
-    for (auto& c : o.children_) collect(*c);
-  };
-  collect(obj);
+    return true;
+  });
   for (GameObject* o : all) {
     for (auto& c : o->components_) {
       c->removalPending_ = true;

@@ -276,9 +276,12 @@ void GameObject::Attach(std::shared_ptr<Component> c) {
 
 Component* GameObject::AddComponent(std::string_view className) {
   const ClassInfo* cls = ComponentRegistry::Get().Find(className);
-  if (!cls) return nullptr;
-  auto c = cls->make();
-  c->class_ = cls;
+  return cls ? AddComponent(*cls) : nullptr;
+}
+
+Component* GameObject::AddComponent(const ClassInfo& cls) {
+  auto c = cls.make();
+  c->class_ = &cls;
   Component* raw = c.get();
   Attach(std::move(c));
   return raw;

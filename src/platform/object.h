@@ -143,6 +143,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   }
   /// Adds a component of a registered class by its name; nullptr if there is no such class.
   Component* AddComponent(std::string_view className);
+  /// Adds a component of a registered class.
+  Component* AddComponent(const ClassInfo& cls);
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
