@@ -42,6 +42,7 @@ void WalkTree(GameObject& root, F&& fn) {
   if (!fn(root)) return;
   for (const auto& child : root.Children()) WalkTree(*child, fn);
 }
+
 // Removed objects freed per frame: a level's few thousand go within a second of the next
 // level starting, at a cost no frame notices.
 constexpr size_t kFreedPerFrame = 256;
@@ -95,7 +96,7 @@ Engine::~Engine() {
   // Everything goes, kept objects too, with their removal hooks, while the modules still exist.
   for (auto& r : roots_) r->keepOnLoad_ = false;
   ClearScene();
-  FreeReleased(released_.size());
+  FreeReleased(freeQueue_.size());
   for (auto& m : modules_) m->OnEngineStop(*this);
   for (auto& slot : routines_)
     if (slot.handle) slot.handle.destroy();
@@ -499,7 +500,10 @@ void Engine::Destroy(GameObject* obj, float delaySeconds) {
     return;
   }
   if (obj->removalPending_) return;
-  WalkTree(*obj, [](GameObject& o) { return o.removalPending_ = true; });
+  WalkTree(*obj, [](GameObject& o) {
+    o.removalPending_ = true;
+    return true;
+  });
   ++structureStamp_;
   removals_.push_back(obj);
 }
@@ -559,12 +563,12 @@ void Engine::Release(std::shared_ptr<GameObject> root) {
     for (auto& c : o->components_) c->released_ = true;
     for (auto& child : o->children_) stack.push_back(std::move(child));
     o->children_.clear();
-    released_.push_back(std::move(o));
+    freeQueue_.push_back(std::move(o));
   }
 }
 
 void Engine::FreeReleased(size_t count) {
-  for (; count > 0 && !released_.empty(); --count) released_.pop_front();
+  for (; count > 0 && !freeQueue_.empty(); --count) freeQueue_.pop_front();
 }
 
 void Engine::Flush() {
@@ -650,7 +654,7 @@ void Engine::Flush() {
     // Released only now, after every list that pointed at them is clean.
     for (auto& c : releasedComponents) {
       c->released_ = true;
-      released_.push_back(std::move(c));
+      freeQueue_.push_back(std::move(c));
     }
     for (auto& o : released) Release(std::move(o));
   }

@@ -291,7 +291,7 @@ class Engine {
   // Removed objects and components waiting to be freed. Freeing a whole level's worth in the
   // frame that loads the next one made that frame the longest of the game, so each frame frees
   // a few; nothing can reach them meanwhile (Refs read them as gone, every list is clean).
-  std::deque<std::shared_ptr<void>> released_;
+  std::deque<std::shared_ptr<void>> freeQueue_;
   std::vector<std::string> errors_;
 
   // run lists, by execution order
