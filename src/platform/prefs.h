@@ -79,10 +79,10 @@ class PrefStore {
   bool MoveAside(const std::string& why);
   void ReadWithoutWriting(SaveState state, const std::string& why);
   void Retry();
-  bool WriteUnsaved();
-  bool ReadyToWrite();
+  bool StartCommit();
+  void WriteUnsaved();
   void TakeUpWrite();
-  bool AfterWrite(bool written, const std::string& why);
+  void AfterWrite(bool written, const std::string& why);
   void Write(std::string_view key, const Value& v);
   std::string path_;
   std::string recovered_;

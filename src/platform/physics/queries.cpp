@@ -1,6 +1,6 @@
 #include <algorithm>
+#include <cassert>
 #include <cmath>
-#include <optional>
 
 #include "platform/physics/physics_module.h"
 
@@ -70,9 +70,9 @@ struct SweepFromOutside : SweepQuery {
 };
 
 // How far point `p` is outside a collider's shape placed at `at`, as Bullet's narrowphase
-// measures it: the distance to the shape's core minus its margin. Only the shapes colliders
-// make are known; nullopt for any other.
-std::optional<btScalar> GapFrom(const btCollisionShape& shape, const btTransform& at, const btVector3& p) {
+// measures it: the distance to the shape's core minus its margin. These are the shapes
+// SharedShape makes.
+btScalar GapFrom(const btCollisionShape& shape, const btTransform& at, const btVector3& p) {
   switch (shape.getShapeType()) {
     case BOX_SHAPE_PROXYTYPE: {
       const auto& box = static_cast<const btBoxShape&>(shape);
@@ -89,12 +89,12 @@ std::optional<btScalar> GapFrom(const btCollisionShape& shape, const btTransform
       const auto& capsule = static_cast<const btCapsuleShape&>(shape);
       const int axis = capsule.getUpAxis();
       const btScalar half = capsule.getHalfHeight();
-      btVector3 local = at.invXform(p);
+      const btVector3 local = at.invXform(p);
       btVector3 onSegment(0, 0, 0);
       onSegment[axis] = std::clamp(local[axis], -half, half);
       return (local - onSegment).length() - capsule.getRadius();
     }
-    default: return std::nullopt;
+    default: assert(!"a collider shape the overlap cannot measure"); return BT_LARGE_FLOAT;
   }
 }
 
@@ -106,35 +106,22 @@ std::optional<btScalar> GapFrom(const btCollisionShape& shape, const btTransform
 struct OverlapQuery : btBroadphaseAabbCallback, QueryFilter {
   btVector3 centre, lo, hi;
   btScalar radius = 0;
-  btCollisionWorld* world = nullptr;
-  btCollisionObject* probe = nullptr;  // for a shape only Bullet can measure
   std::vector<Collider*>* out = nullptr;
 
-  // Bullet's own test, for an object with a shape of a kind colliders do not make.
-  struct Fallback : btCollisionWorld::ContactResultCallback {
-    OverlapQuery* query = nullptr;
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper* w1, int, int index1) override {
-      if (cp.getDistance() > kTouch) return 0;
-      bool firstIsProbe = w0->getCollisionObject() == query->probe;
-      query->Found(firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject(), firstIsProbe ? index1 : index0);
-      return 0;
-    }
-  };
-
-  void Found(const btCollisionObject* object, int index) {
+  void Measure(const btCollisionObject* object, const btCollisionShape& shape, const btTransform& at, int index) {
+    if (GapFrom(shape, at, centre) - radius > kTouch) return;
     if (Collider* c = Accept(object, index)) out->push_back(c);
   }
-  // Which of `object`'s shapes the ball touches, into `touched` (-1: the object's own shape);
-  // false when one of them is of a kind GapFrom does not know.
-  bool Measure(const btCollisionObject& object, std::vector<int>& touched) const {
-    const btCollisionShape& shape = *object.getCollisionShape();
-    const btTransform& at = object.getWorldTransform();
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (!Wants(proxy)) return true;
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape& shape = *object->getCollisionShape();
+    const btTransform& at = object->getWorldTransform();
     if (shape.getShapeType() == EMPTY_SHAPE_PROXYTYPE) return true;
     if (!shape.isCompound()) {
-      std::optional<btScalar> gap = GapFrom(shape, at, centre);
-      if (gap && *gap - radius <= kTouch) touched.push_back(-1);
-      return gap.has_value();
+      Measure(object, shape, at, -1);
+      return true;
     }
     const auto& compound = static_cast<const btCompoundShape&>(shape);
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
@@ -142,30 +129,10 @@ struct OverlapQuery : btBroadphaseAabbCallback, QueryFilter {
       const btTransform childAt = at * compound.getChildTransform(i);
       btVector3 childLo, childHi;
       child.getAabb(childAt, childLo, childHi);
-      if (!TestAabbAgainstAabb2(childLo, childHi, lo, hi)) continue;
-      std::optional<btScalar> gap = GapFrom(child, childAt, centre);
-      if (!gap) return false;
-      if (*gap - radius <= kTouch) touched.push_back(i);
+      if (TestAabbAgainstAabb2(childLo, childHi, lo, hi)) Measure(object, child, childAt, i);
     }
     return true;
   }
-
-  bool process(const btBroadphaseProxy* proxy) override {
-    if (!Wants(proxy)) return true;
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    touched_.clear();
-    if (Measure(*object, touched_)) {
-      for (int index : touched_) Found(object, index);
-    } else {
-      Fallback f;
-      f.query = this;
-      world->contactPairTest(probe, object, f);
-    }
-    return true;
-  }
-
- private:
-  std::vector<int> touched_;
 };
 
 void FillHit(RaycastHit* hit, Collider* c, const btVector3& point, const btVector3& normal, float distance) {
@@ -233,19 +200,15 @@ int PhysicsModule::OverlapSphere(Vec3 centre, float radius, std::vector<Collider
   out.clear();
   if (!(radius > 0)) return 0;
   ApplyPending();
-  btSphereShape ball(radius);
-  btCollisionObject probe;
-  probe.setCollisionShape(&ball);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
   OverlapQuery q;
   q.module = this;
   q.mask = layerMask;
   q.hitTriggers = queriesHitTriggers;
   q.centre = ToBt(centre);
   q.radius = radius;
-  ball.getAabb(probe.getWorldTransform(), q.lo, q.hi);
-  q.world = world_.get();
-  q.probe = &probe;
+  // A ball's bounds, as Bullet gives them.
+  q.lo = q.centre - btVector3(radius, radius, radius);
+  q.hi = q.centre + btVector3(radius, radius, radius);
   q.out = &out;
   broadphase_->aabbTest(q.lo, q.hi, q);
   std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->CreationIndex() < b->CreationIndex(); });

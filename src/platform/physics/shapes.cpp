@@ -44,6 +44,7 @@ std::shared_ptr<btCollisionShape> PhysicsModule::SharedShape(const ShapeKey& key
   if (it != shapes_.end())
     if (auto shape = it->second.lock()) return shape;
   btCollisionShape* made = nullptr;
+  // Overlap queries measure each kind made here in closed form (GapFrom in queries.cpp).
   switch (static_cast<Collider::Shape>(key.kind)) {
     case Collider::Shape::Box: {
       auto* box = new btBoxShape(btVector3(key.a, key.b, key.c));

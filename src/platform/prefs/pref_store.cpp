@@ -637,26 +637,14 @@ void PrefStore::Retry() {
 }
 
 void PrefStore::Commit() {
-  holding_ = false;
-  TakeUpWrite();
-  if (!ReadyToWrite()) return;
-  if (db_ && WriteUnsaved()) return;
-  commitsUntilRetry_ = kRetryCommits;
+  if (StartCommit()) WriteUnsaved();
 }
 
 void PrefStore::CommitInBackground() {
 #ifdef __EMSCRIPTEN__
   Commit();
 #else
-  holding_ = false;
-  // One transaction per frame, in order, as Commit() would make them: the previous one has had
-  // a whole frame to land, so this rarely waits.
-  TakeUpWrite();
-  if (!ReadyToWrite()) return;
-  if (!db_) {
-    commitsUntilRetry_ = kRetryCommits;
-    return;
-  }
+  if (!StartCommit()) return;
   if (!writer_) writer_ = std::make_unique<Writer>();
   Rows rows = SendUnsaved(values_, unsaved_, sent_);
   {
@@ -670,8 +658,13 @@ void PrefStore::CommitInBackground() {
 #endif
 }
 
-// Whether a commit should write now; a store lost since the last commit is opened again.
-bool PrefStore::ReadyToWrite() {
+// What both commits do first. The writer's transaction is taken up, so that transactions land
+// one per frame and in order (it has had a whole frame to land, so this rarely waits); then
+// whether there is something to write and a store to write it to, a store lost since the last
+// commit being opened again.
+bool PrefStore::StartCommit() {
+  holding_ = false;
+  TakeUpWrite();
   if (state_ == SaveState::kSaving && unsaved_.empty()) return false;
   if (state_ != SaveState::kSaving && !retryable_) return false;
   if (commitsUntilRetry_ > 0) {
@@ -679,7 +672,9 @@ bool PrefStore::ReadyToWrite() {
     return false;
   }
   if (!db_) Retry();
-  return true;
+  if (db_) return true;
+  commitsUntilRetry_ = kRetryCommits;
+  return false;
 }
 
 void PrefStore::TakeUpWrite() {
@@ -692,22 +687,22 @@ void PrefStore::TakeUpWrite() {
     f = std::move(writer_->outcome);
   }
   writer_->busy = false;
-  if (!AfterWrite(f.fault == Fault::kNone, f.what)) commitsUntilRetry_ = kRetryCommits;
+  AfterWrite(f.fault == Fault::kNone, f.what);
 }
 
-bool PrefStore::WriteUnsaved() {
+void PrefStore::WriteUnsaved() {
   const Failure f = WriteRows(*db_, SendUnsaved(values_, unsaved_, sent_));
-  return AfterWrite(f.fault == Fault::kNone, f.what);
+  AfterWrite(f.fault == Fault::kNone, f.what);
 }
 
-bool PrefStore::AfterWrite(bool written, const std::string& why) {
+void PrefStore::AfterWrite(bool written, const std::string& why) {
   if (written) {
     sent_.clear();
     if (db_->failing) Report(path_, "writing works again");
     db_->failing = false;
     state_ = SaveState::kSaving;
     if (afterCommit) afterCommit();
-    return true;
+    return;
   }
   // Memory still holds their newest values: the next write takes them again.
   unsaved_.insert(sent_.begin(), sent_.end());
@@ -716,7 +711,7 @@ bool PrefStore::AfterWrite(bool written, const std::string& why) {
   db_->failing = true;
   state_ = SaveState::kFailing;
   retryable_ = true;
-  return false;
+  commitsUntilRetry_ = kRetryCommits;
 }
 
 int PrefStore::GetInt(std::string_view key) const {
